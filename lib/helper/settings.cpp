@@ -1,0 +1,119 @@
+#include "helper/settings.h"
+
+#include <glib.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace pos {
+
+namespace {
+
+struct SettingKey {
+    const char* group;
+    const char* name;
+    std::variant<std::string Settings::*, int Settings::*> field;
+};
+
+// Every key of the settings file; a new setting is one line here and one member above.
+const SettingKey kKeys[] = {
+    {"server", "base_url", &Settings::serverBaseUrl},
+    {"server", "api_credential", &Settings::apiCredential},
+    {"server", "connect_timeout_s", &Settings::connectTimeoutSeconds},
+    {"server", "timeout_s", &Settings::timeoutSeconds},
+    {"login", "user", &Settings::loginUser},
+    {"login", "password", &Settings::loginPassword},
+    {"shop", "phone", &Settings::shopPhone},
+    {"shop", "web", &Settings::shopWeb},
+};
+
+using KeyFile = std::unique_ptr<GKeyFile, decltype(&g_key_file_free)>;
+
+void readText(GKeyFile* file, const SettingKey& key, std::string Settings::*field,
+              Settings& settings) {
+    if (gchar* value = g_key_file_get_string(file, key.group, key.name, nullptr)) {
+        settings.*field = value;
+        g_free(value);
+    }
+}
+
+void readSeconds(GKeyFile* file, const SettingKey& key, int Settings::*field, Settings& settings,
+                 const std::filesystem::path& path) {
+    if (!g_key_file_has_key(file, key.group, key.name, nullptr)) {
+        return;
+    }
+    GError* error = nullptr;
+    const gint value = g_key_file_get_integer(file, key.group, key.name, &error);
+    if (error || value <= 0) {
+        g_printerr("%s: [%s] %s is not a whole number of seconds above 0; using %d\n", path.c_str(),
+                   key.group, key.name, settings.*field);
+        g_clear_error(&error);
+        return;
+    }
+    settings.*field = value;
+}
+
+std::optional<Settings>& replacedSettings() {
+    static std::optional<Settings> replaced;
+    return replaced;
+}
+
+}  // namespace
+
+Settings Settings::load(const std::filesystem::path& path) {
+    Settings settings;
+    KeyFile file(g_key_file_new(), &g_key_file_free);
+    GError* error = nullptr;
+    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, &error)) {
+        if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) {
+            g_printerr("Cannot read the settings file %s: %s. Starting without settings.\n",
+                       path.c_str(), error->message);
+        }
+        g_error_free(error);
+        return settings;
+    }
+    for (const SettingKey& key : kKeys) {
+        if (auto* text = std::get_if<std::string Settings::*>(&key.field)) {
+            readText(file.get(), key, *text, settings);
+        } else {
+            readSeconds(file.get(), key, std::get<int Settings::*>(key.field), settings, path);
+        }
+    }
+    return settings;
+}
+
+std::filesystem::path Settings::configFile() {
+    if (const char* configured = std::getenv("RALMOPOS_CONFIG"); configured && *configured) {
+        return configured;
+    }
+    std::filesystem::path userFolder;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        userFolder = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        userFolder = std::filesystem::path(home) / ".config";
+    }
+    if (!userFolder.empty()) {
+        auto userFile = userFolder / "ralmopos" / "ralmopos.conf";
+        std::error_code error;
+        if (std::filesystem::exists(userFile, error)) {
+            return userFile;
+        }
+    }
+    return "/etc/ralmopos/ralmopos.conf";
+}
+
+const Settings& Settings::current() {
+    auto& settings = replacedSettings();
+    if (!settings) {
+        settings = load(configFile());
+    }
+    return *settings;
+}
+
+void Settings::setCurrent(Settings settings) {
+    replacedSettings() = std::move(settings);
+}
+
+}  // namespace pos

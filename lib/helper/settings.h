@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace pos {
+
+// The till's deployment settings, read from an INI file at start-up. A setting that the file
+// does not give is empty (the time-outs keep their defaults).
+struct Settings {
+    // [server]
+    std::string serverBaseUrl;
+    std::string apiCredential;  // the whole "Authorization" header value
+    int connectTimeoutSeconds = 10;
+    int timeoutSeconds = 30;
+    // [login]: optional pre-fill of the login form.
+    std::string loginUser;
+    std::string loginPassword;
+    // [shop]: printed on receipts.
+    std::string shopPhone;
+    std::string shopWeb;
+
+    // The settings in the file. A missing file gives the defaults; a file that cannot be read
+    // is reported on stderr and gives the defaults too, so the till still starts.
+    static Settings load(const std::filesystem::path& file);
+
+    // $RALMOPOS_CONFIG, else the user's $XDG_CONFIG_HOME/ralmopos/ralmopos.conf when it
+    // exists, else /etc/ralmopos/ralmopos.conf.
+    static std::filesystem::path configFile();
+
+    // The settings of this process, read from configFile() on first use.
+    static const Settings& current();
+    // Replaces the settings of this process (tests, or a reload).
+    static void setCurrent(Settings settings);
+};
+
+}  // namespace pos

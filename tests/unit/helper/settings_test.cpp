@@ -1,0 +1,133 @@
+#include "helper/settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "support/temp_dir.h"
+
+namespace pos {
+namespace {
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+void expectDefaults(const Settings& settings) {
+    EXPECT_EQ(settings.serverBaseUrl, "");
+    EXPECT_EQ(settings.apiCredential, "");
+    EXPECT_EQ(settings.connectTimeoutSeconds, 10);
+    EXPECT_EQ(settings.timeoutSeconds, 30);
+    EXPECT_EQ(settings.loginUser, "");
+    EXPECT_EQ(settings.loginPassword, "");
+    EXPECT_EQ(settings.shopPhone, "");
+    EXPECT_EQ(settings.shopWeb, "");
+}
+
+TEST(SettingsTest, ReadsEveryKey) {
+    test::TempDir dir;
+    writeFile(dir / "ralmopos.conf", R"(# a till
+[server]
+base_url = https://shop.test:8443
+api_credential = Basic dGlsbDpzZWNyZXQ=
+connect_timeout_s = 4
+timeout_s = 45
+[login]
+user = anna
+password = p=ss word
+[shop]
+phone = +44 20 7946 0000
+web = www.shop.test
+)");
+    const Settings settings = Settings::load(dir / "ralmopos.conf");
+    EXPECT_EQ(settings.serverBaseUrl, "https://shop.test:8443");
+    EXPECT_EQ(settings.apiCredential, "Basic dGlsbDpzZWNyZXQ=");
+    EXPECT_EQ(settings.connectTimeoutSeconds, 4);
+    EXPECT_EQ(settings.timeoutSeconds, 45);
+    EXPECT_EQ(settings.loginUser, "anna");
+    EXPECT_EQ(settings.loginPassword, "p=ss word");
+    EXPECT_EQ(settings.shopPhone, "+44 20 7946 0000");
+    EXPECT_EQ(settings.shopWeb, "www.shop.test");
+}
+
+TEST(SettingsTest, MissingKeysKeepTheirDefaults) {
+    test::TempDir dir;
+    writeFile(dir / "ralmopos.conf", "[server]\nbase_url = http://127.0.0.1:8765\n[shop]\n");
+    Settings settings = Settings::load(dir / "ralmopos.conf");
+    EXPECT_EQ(settings.serverBaseUrl, "http://127.0.0.1:8765");
+    settings.serverBaseUrl.clear();
+    expectDefaults(settings);
+}
+
+TEST(SettingsTest, UnreadableFilesGiveDefaultsAndTellWhy) {
+    test::TempDir dir;
+    writeFile(dir / "broken.conf", "[server\nbase_url = http://x\n");
+    writeFile(dir / "no-group.conf", "base_url = http://x\n");
+    writeFile(dir / "bad-timeouts.conf", "[server]\nconnect_timeout_s = soon\ntimeout_s = -5\n");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.conf", ""},
+        {"broken.conf", "broken.conf"},
+        {"no-group.conf", "no-group.conf"},
+        {"bad-timeouts.conf", "connect_timeout_s"},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        expectDefaults(Settings::load(dir / name));
+        const std::string printed = testing::internal::GetCapturedStderr();
+        if (*message) {
+            EXPECT_NE(printed.find(message), std::string::npos) << printed;
+        } else {
+            EXPECT_EQ(printed, "");
+        }
+    }
+}
+
+// Sets environment variables for one test and puts them back afterwards.
+class ScopedEnvironment {
+  public:
+    void set(const char* name, const std::optional<std::string>& value) {
+        if (!saved_.contains(name)) {
+            const char* before = getenv(name);
+            saved_[name] = before ? std::optional<std::string>(before) : std::nullopt;
+        }
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(SettingsTest, ConfigFileLookupOrder) {
+    test::TempDir dir;
+    ScopedEnvironment environment;
+    environment.set("RALMOPOS_CONFIG", std::nullopt);
+    environment.set("XDG_CONFIG_HOME", dir.path().string());
+    EXPECT_EQ(Settings::configFile(), "/etc/ralmopos/ralmopos.conf") << "no user file";
+
+    writeFile(dir / "ralmopos/ralmopos.conf", "");
+    EXPECT_EQ(Settings::configFile(), dir / "ralmopos/ralmopos.conf");
+
+    environment.set("RALMOPOS_CONFIG", "/srv/till.conf");
+    EXPECT_EQ(Settings::configFile(), "/srv/till.conf");
+}
+
+TEST(SettingsTest, CurrentSettingsCanBeReplaced) {
+    Settings replacement;
+    replacement.shopWeb = "www.replaced.test";
+    Settings::setCurrent(replacement);
+    EXPECT_EQ(Settings::current().shopWeb, "www.replaced.test");
+}
+
+}  // namespace
+}  // namespace pos
