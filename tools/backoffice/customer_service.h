@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "api_reply.h"
+#include "api_request.h"
+
+namespace pos::backoffice {
+
+class Database;
+
+// The customer list, and customers created or changed at the till.
+class CustomerService {
+  public:
+    CustomerService(Database& db, bool omitTotals);
+
+    ApiReply list(const ApiRequest& request);
+    ApiReply create(const ApiRequest& request);
+    ApiReply update(std::int64_t customerId, const ApiRequest& request);
+
+  private:
+    Database& db_;
+    bool omitTotals_;
+};
+
+}  // namespace pos::backoffice
