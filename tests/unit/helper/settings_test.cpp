@@ -54,6 +54,20 @@ web = www.shop.test
     EXPECT_EQ(settings.shopWeb, "www.shop.test");
 }
 
+// The shipped example names every key the way the reader expects it.
+TEST(SettingsTest, ExampleFileFillsEverySetting) {
+    const Settings settings =
+        Settings::load(std::filesystem::path(POS_SOURCE_DIR) / "config/ralmopos.conf.example");
+    EXPECT_EQ(settings.serverBaseUrl, "http://127.0.0.1:8765");
+    EXPECT_TRUE(settings.apiCredential.starts_with("Basic "));
+    EXPECT_EQ(settings.connectTimeoutSeconds, 10);
+    EXPECT_EQ(settings.timeoutSeconds, 30);
+    EXPECT_EQ(settings.loginUser, "cashier");
+    EXPECT_EQ(settings.loginPassword, "cashier");
+    EXPECT_FALSE(settings.shopPhone.empty());
+    EXPECT_FALSE(settings.shopWeb.empty());
+}
+
 TEST(SettingsTest, MissingKeysKeepTheirDefaults) {
     test::TempDir dir;
     writeFile(dir / "ralmopos.conf", "[server]\nbase_url = http://127.0.0.1:8765\n[shop]\n");
