@@ -1,0 +1,126 @@
+#include "storage/database/database_schema.h"
+
+#include <glib.h>
+
+#include <array>
+#include <string>
+
+#include "storage/database/database_error.h"
+
+namespace pos {
+namespace {
+
+constexpr std::array<const char*, 10> kTables = {
+    "CREATE TABLE country(id INTEGER PRIMARY KEY, name TEXT, vat_label TEXT)",
+    "CREATE TABLE products(id INTEGER PRIMARY KEY, uom_id INTEGER, unit_count INTEGER, "
+    "display_name TEXT, lst_price TEXT, unit_price TEXT, price_tax_exclusive TEXT, "
+    "price_tax_inclusive TEXT, unitTax TEXT, image_url TEXT, pos_categ_id TEXT, barcode TEXT, "
+    "to_weight TEXT, discount TEXT, uom_name TEXT, default_code TEXT)",
+    "CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT, street TEXT, state_id INTEGER, "
+    "city TEXT, vat TEXT, country_id INTEGER, property_product_pricelist INTEGER, phone TEXT, "
+    "zip TEXT, property_account_position_id TEXT, barcode TEXT, mobile TEXT, write_date TEXT, "
+    "email TEXT, sync_status TEXT)",
+    "CREATE TABLE cart(id INTEGER PRIMARY KEY, uom_id INTEGER, unit_count INTEGER, "
+    "display_name TEXT, lst_price TEXT, unit_price TEXT, price_tax_exclusive TEXT, "
+    "price_tax_inclusive TEXT, unitTax TEXT,image_url TEXT, pos_categ_id TEXT, barcode TEXT, "
+    "to_weight TEXT, discount TEXT, uom_name TEXT,default_code TEXT)",
+    "CREATE TABLE payment_methods(id INTEGER PRIMARY KEY, name TEXT, type TEXT, "
+    "amountTendered TEXT, amountReturned TEXT)",
+    "CREATE TABLE orders(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, creation_date "
+    "INTEGER, status TEXT, content TEXT,sync_status TEXT)",
+    "CREATE TABLE hold_cart(id INTEGER PRIMARY KEY AUTOINCREMENT, date TEXT, holdModelList "
+    "TEXT)",
+    "CREATE TABLE category(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, parent_id TEXT, "
+    "product_count INTEGER)",
+    "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT, pos_security_pin TEXT, "
+    "agentProfileImage TEXT)",
+    "CREATE TABLE pricelist(id INTEGER PRIMARY KEY, name TEXT, data TEXT)",
+};
+
+// A trigram index over the searched product texts, kept in step with the table by triggers.
+// Searches still apply LIKE to the stored values, so the index only narrows the rows to test.
+// REPLACE deletes fire the delete trigger only with recursive triggers on (set at opening).
+constexpr const char* kProductSearchIndex = R"sql(
+CREATE VIRTUAL TABLE IF NOT EXISTS products_search USING fts5(
+    display_name, default_code, barcode, content='products', content_rowid='id',
+    tokenize='trigram');
+CREATE TRIGGER IF NOT EXISTS products_search_insert AFTER INSERT ON products BEGIN
+    INSERT INTO products_search(rowid, display_name, default_code, barcode)
+    VALUES (new.id, new.display_name, new.default_code, new.barcode);
+END;
+CREATE TRIGGER IF NOT EXISTS products_search_delete AFTER DELETE ON products BEGIN
+    INSERT INTO products_search(products_search, rowid, display_name, default_code, barcode)
+    VALUES ('delete', old.id, old.display_name, old.default_code, old.barcode);
+END;
+CREATE TRIGGER IF NOT EXISTS products_search_update AFTER UPDATE ON products BEGIN
+    INSERT INTO products_search(products_search, rowid, display_name, default_code, barcode)
+    VALUES ('delete', old.id, old.display_name, old.default_code, old.barcode);
+    INSERT INTO products_search(rowid, display_name, default_code, barcode)
+    VALUES (new.id, new.display_name, new.default_code, new.barcode);
+END;
+CREATE INDEX IF NOT EXISTS products_barcode ON products(barcode);
+)sql";
+
+int userVersion(SqliteConnection& db) {
+    auto statement = db.prepare("PRAGMA user_version");
+    return statement.step() ? int(statement.column(0).get<std::int64_t>()) : 0;
+}
+
+bool exists(SqliteConnection& db, const char* type, const char* name) {
+    auto statement = db.prepare("SELECT 1 FROM sqlite_schema WHERE type = ? AND name = ?");
+    statement.bind(1, std::string_view(type));
+    statement.bind(2, std::string_view(name));
+    return statement.step();
+}
+
+void addProductSearchIndex(SqliteConnection& db) {
+    bool fresh = !exists(db, "table", "products_search");
+    db.exec(kProductSearchIndex);
+    if (fresh) {
+        db.exec("INSERT INTO products_search(products_search) VALUES ('rebuild')");
+    }
+}
+
+}  // namespace
+
+void prepareDatabase(SqliteConnection& db) {
+    sqlite3_busy_timeout(db.handle(), 10000);
+    {
+        // Also the first read of the file: a file that is not a database fails here.
+        auto mode = db.prepare("PRAGMA journal_mode=WAL");
+        if (!mode.step() || mode.column(0) != "wal") {
+            throw DatabaseError("the database file cannot use a write-ahead journal", 0);
+        }
+    }
+    db.exec("PRAGMA synchronous=FULL; PRAGMA recursive_triggers=ON; PRAGMA temp_store=MEMORY");
+
+    db.exec("BEGIN IMMEDIATE");
+    try {
+        if (userVersion(db) == 0) {
+            for (const char* table : kTables) {
+                db.exec(table);
+            }
+            db.exec("PRAGMA user_version=" + std::to_string(kDatabaseVersion));
+        }
+        if (exists(db, "table", "products")) {
+            try {
+                db.exec("SAVEPOINT search_index");
+                addProductSearchIndex(db);
+                db.exec("RELEASE search_index");
+            } catch (const DatabaseError& error) {
+                g_debug("MyDatabase: products are searched without an index: %s", error.what());
+                db.exec("ROLLBACK TO search_index; RELEASE search_index");
+            }
+        }
+        db.exec("COMMIT");
+    } catch (...) {
+        db.rollbackIfActive();
+        throw;
+    }
+}
+
+bool hasProductSearchIndex(SqliteConnection& db) {
+    return exists(db, "table", "products_search");
+}
+
+}  // namespace pos
