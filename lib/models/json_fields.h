@@ -104,17 +104,20 @@ Json recordOrNull(const std::optional<Record>& record) {
     return record ? record->toJson() : Json();
 }
 
-// A list of records through their own writers, in order, or null.
+// A list of records through their own writers, in order.
 template <class Record>
-Json listOrNull(const std::optional<std::vector<Record>>& records) {
-    if (!records) {
-        return Json();
-    }
+Json listToJson(const std::vector<Record>& records) {
     Json list = Json::array();
-    for (const auto& record : *records) {
+    for (const auto& record : records) {
         list.push_back(record.toJson());
     }
     return list;
+}
+
+// A list of records through their own writers, in order, or null.
+template <class Record>
+Json listOrNull(const std::optional<std::vector<Record>>& records) {
+    return records ? listToJson(*records) : Json();
 }
 
 // Compact JSON text with floating-point numbers in numberToText form ("100.0", "1e-7"); a NaN
