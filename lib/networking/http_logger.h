@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "networking/http_interceptor.h"
+
+namespace pos {
+
+// Writes every request, reply and failure to the debug log, with the credential headers and
+// cashier PINs masked. Does nothing while debug lines are dropped.
+class HttpLogger final : public HttpInterceptor {
+  public:
+    static constexpr const char* kMask = "********";
+
+    void onRequest(const HttpRequest& request) override;
+    void onReply(const HttpRequest& request, const HttpReply& reply) override;
+    void onError(const HttpRequest& request, const std::exception& error) override;
+
+    // The body as it may be logged: every "pos_security_pin" value masked.
+    static std::string maskedBody(std::string_view body);
+};
+
+}  // namespace pos
