@@ -61,7 +61,12 @@ class CompletionSource {
         }
     };
 
-    static Task<T> waitFor(std::shared_ptr<State> state) { co_return co_await Awaiter{state}; }
+    // The awaiter is a named local: g++ 12 destroys a temporary awaiter of `co_return co_await`
+    // twice, releasing the state under the sources that still hold it.
+    static Task<T> waitFor(std::shared_ptr<State> state) {
+        Awaiter awaiter{std::move(state)};
+        co_return co_await awaiter;
+    }
 
 public:
     CompletionSource() : owner_(std::make_shared<Owner>()) {}
