@@ -20,11 +20,11 @@ Json jsonObjectOf(const HttpReply& reply, const std::string& url) {
                        url + " answered with status " + std::to_string(reply.status));
     }
     if (reply.body.empty()) {
-        throw ApiError(ApiError::Kind::EmptyBody, reply.status, url + " answered without a body");
+        throw ApiError(ApiError::Kind::EmptyBody, 0, url + " answered without a body");
     }
     Json json = Json::parse(reply.body, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
-        throw ApiError(ApiError::Kind::NotJsonObject, reply.status,
+        throw ApiError(ApiError::Kind::NotJsonObject, 0,
                        url + " answered with a body that is not a JSON object");
     }
     return json;
@@ -60,6 +60,110 @@ Task<Json> APIClientImpl::fetchJson(ApiCall call) {
     request.contentType = std::move(call.contentType);
     HttpReply reply = co_await client_->fetch(request);
     co_return jsonObjectOf(reply, request.url);
+}
+
+template <typename Record>
+Task<Record> APIClientImpl::read(ApiCall call) {
+    auto keepAlive = weak_from_this().lock();
+    const std::string path = call.path;
+    Json json = co_await fetchJson(std::move(call));
+    try {
+        co_return Record::fromJson(json);
+    } catch (const std::exception& error) {
+        throw ApiError(ApiError::Kind::BadRecord, 0,
+                       path + " answered with an unreadable reply: " + error.what());
+    }
+}
+
+namespace {
+
+constexpr const char* kPrefix = "/tessaro/pos/";
+constexpr const char* kPageSize = "20";
+
+ApiCall get(std::string path, std::vector<std::pair<std::string, std::string>> query = {}) {
+    return {"GET", kPrefix + std::move(path), std::move(query)};
+}
+
+ApiCall send(const char* method, std::string path, std::string body) {
+    return {method, kPrefix + std::move(path), {}, std::move(body)};
+}
+
+std::vector<std::pair<std::string, std::string>> page(std::string configId, std::string offset) {
+    return {
+        {"config_id", std::move(configId)}, {"offset", std::move(offset)}, {"limit", kPageSize}};
+}
+
+}  // namespace
+
+Task<SplashResponse> APIClientImpl::splashData() {
+    return read<SplashResponse>(get("splashdata"));
+}
+
+Task<BaseModel> APIClientImpl::loginPage() {
+    return read<BaseModel>(
+        {"POST", std::string(kPrefix) + "login", {}, "", "application/x-www-form-urlencoded"});
+}
+
+Task<LoginResponse> APIClientImpl::shopData() {
+    return read<LoginResponse>(get("dashboard"));
+}
+
+Task<Session> APIClientImpl::shopSession(std::string configId) {
+    return read<Session>(get("session", {{"config_id", std::move(configId)}}));
+}
+
+Task<CategoryResponse> APIClientImpl::getCategories(std::string configId, std::string offset) {
+    return read<CategoryResponse>(get("categories", page(std::move(configId), std::move(offset))));
+}
+
+Task<PriceListResponse> APIClientImpl::getPriceListData(std::string configId) {
+    return read<PriceListResponse>(get("pricelists", {{"config_id", std::move(configId)}}));
+}
+
+Task<PaymentResponse> APIClientImpl::payments(std::string configId) {
+    return read<PaymentResponse>(get("payment/method", {{"config_id", std::move(configId)}}));
+}
+
+Task<ProductResponse> APIClientImpl::getProducts(std::string configId, std::string offset) {
+    return read<ProductResponse>(get("products", page(std::move(configId), std::move(offset))));
+}
+
+Task<UOMResponse> APIClientImpl::getUOM(std::string configId) {
+    return read<UOMResponse>(get("product/uom", {{"config_id", std::move(configId)}}));
+}
+
+Task<CustomerResponse> APIClientImpl::getCustomers(std::string configId, std::string offset) {
+    return read<CustomerResponse>(get("customers", page(std::move(configId), std::move(offset))));
+}
+
+Task<AddCustomerResponse> APIClientImpl::createCustomer(std::string body) {
+    return read<AddCustomerResponse>(send("POST", "customer/create", std::move(body)));
+}
+
+Task<AddCustomerResponse> APIClientImpl::editCustomer(std::string customerId, std::string body) {
+    return read<AddCustomerResponse>(
+        send("PUT", "customer/update/" + ApiCall::pathPiece(customerId), std::move(body)));
+}
+
+Task<LoginResponse> APIClientImpl::orderSync(std::string body) {
+    return read<LoginResponse>(send("POST", "sync/orders", std::move(body)));
+}
+
+Task<CashOpen> APIClientImpl::getCashOpen(std::string shopId) {
+    return read<CashOpen>(get(ApiCall::pathPiece(shopId) + "/cashOpen"));
+}
+
+Task<BaseModel> APIClientImpl::setCashOpen(std::string shopId, std::string body) {
+    return read<BaseModel>(send("POST", ApiCall::pathPiece(shopId) + "/cashOpen", std::move(body)));
+}
+
+Task<CashClose> APIClientImpl::getCashClose(std::string shopId) {
+    return read<CashClose>(get(ApiCall::pathPiece(shopId) + "/cashClose"));
+}
+
+Task<BaseModel> APIClientImpl::setCashClose(std::string shopId, std::string body) {
+    return read<BaseModel>(
+        send("POST", ApiCall::pathPiece(shopId) + "/cashClose", std::move(body)));
 }
 
 }  // namespace pos

@@ -27,7 +27,28 @@ class APIClientImpl final : public APIClient, public std::enable_shared_from_thi
     // reply came and with ApiError when the reply is not a usable one.
     Task<Json> fetchJson(ApiCall call);
 
+    Task<SplashResponse> splashData() override;
+    Task<BaseModel> loginPage() override;
+    Task<LoginResponse> shopData() override;
+    Task<Session> shopSession(std::string configId) override;
+    Task<CategoryResponse> getCategories(std::string configId, std::string offset) override;
+    Task<PriceListResponse> getPriceListData(std::string configId) override;
+    Task<PaymentResponse> payments(std::string configId) override;
+    Task<ProductResponse> getProducts(std::string configId, std::string offset) override;
+    Task<UOMResponse> getUOM(std::string configId) override;
+    Task<CustomerResponse> getCustomers(std::string configId, std::string offset) override;
+    Task<AddCustomerResponse> createCustomer(std::string body) override;
+    Task<AddCustomerResponse> editCustomer(std::string customerId, std::string body) override;
+    Task<LoginResponse> orderSync(std::string body) override;
+    Task<CashOpen> getCashOpen(std::string shopId) override;
+    Task<BaseModel> setCashOpen(std::string shopId, std::string body) override;
+    Task<CashClose> getCashClose(std::string shopId) override;
+    Task<BaseModel> setCashClose(std::string shopId, std::string body) override;
+
   private:
+    template <typename Record>
+    Task<Record> read(ApiCall call);
+
     std::shared_ptr<HttpClient> client_;
     std::string baseUrl_;
 };

@@ -19,6 +19,7 @@ class ApiError : public std::runtime_error {
         : std::runtime_error(message), kind_(kind), status_(status) {}
 
     Kind kind() const noexcept { return kind_; }
+    // The reply's status where it is the fault (Kind::Status), else 0.
     unsigned status() const noexcept { return status_; }
 
   private:
