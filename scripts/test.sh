@@ -17,4 +17,6 @@ status=0
 xvfb-run -a -s "-screen 0 1920x1280x24" dbus-run-session -- \
     ctest --test-dir build --output-on-failure -j2 || status=1
 ctest --test-dir build-asan --output-on-failure -j2 || status=1
+# A short run of the record fuzzer over its seed corpus and what earlier runs found.
+scripts/fuzz.sh 30 || status=1
 exit $status
