@@ -17,23 +17,23 @@ namespace pos {
 // What the server says about closing a session: its takings per payment method
 // and what the drawer should hold.
 struct CashClose : LoginResponse {
-  // Counting entries by key, in the server's order; the closing screen uses the
-  // first.
-  std::optional<std::vector<std::pair<std::string, PaymentInput>>> paymentInput;
-  std::optional<OrdersDetails> ordersDetails;
-  std::optional<double> paymentsAmount;
-  std::optional<double> payLaterAmount;
-  std::optional<std::string> openingNotes;
-  std::optional<DefaultCashDetails> defaultCashDetails;
-  std::optional<std::vector<OtherPaymentMethod>> otherPaymentMethods;
-  std::optional<bool> isManager;
-  // Carried as received (a number or false).
-  Json amountAuthorizedDiff;
+    // Counting entries by key, in the server's order; the closing screen uses the
+    // first.
+    std::optional<std::vector<std::pair<std::string, PaymentInput>>> paymentInput;
+    std::optional<OrdersDetails> ordersDetails;
+    std::optional<double> paymentsAmount;
+    std::optional<double> payLaterAmount;
+    std::optional<std::string> openingNotes;
+    std::optional<DefaultCashDetails> defaultCashDetails;
+    std::optional<std::vector<OtherPaymentMethod>> otherPaymentMethods;
+    std::optional<bool> isManager;
+    // Carried as received (a number or false).
+    Json amountAuthorizedDiff;
 
-  static CashClose fromJson(const Json &json);
-  Json toJson() const;
+    static CashClose fromJson(const Json& json);
+    Json toJson() const;
 
-  bool operator==(const CashClose &) const = default;
+    bool operator==(const CashClose&) const = default;
 };
 
-} // namespace pos
+}  // namespace pos

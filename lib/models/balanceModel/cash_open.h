@@ -14,14 +14,14 @@ namespace pos {
 // to be counted
 // ("success") and the denominations to count.
 struct CashOpen : LoginResponse {
-  std::optional<double> openingCash;
-  std::optional<std::string> notes;
-  std::optional<std::vector<AvailableCoin>> availableCoins;
+    std::optional<double> openingCash;
+    std::optional<std::string> notes;
+    std::optional<std::vector<AvailableCoin>> availableCoins;
 
-  static CashOpen fromJson(const Json &json);
-  Json toJson() const;
+    static CashOpen fromJson(const Json& json);
+    Json toJson() const;
 
-  bool operator==(const CashOpen &) const = default;
+    bool operator==(const CashOpen&) const = default;
 };
 
-} // namespace pos
+}  // namespace pos

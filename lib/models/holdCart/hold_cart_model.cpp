@@ -2,20 +2,20 @@
 
 namespace pos {
 
-HoldCartModel HoldCartModel::fromJson(const Json &json) {
-  HoldCartModel model;
-  model.date = require(optionalText(json, "date"), "date");
-  model.customer = optionalRecord<Customer>(json, "customer");
-  model.products = optionalList<Product>(json, "products");
-  return model;
+HoldCartModel HoldCartModel::fromJson(const Json& json) {
+    HoldCartModel model;
+    model.date = require(optionalText(json, "date"), "date");
+    model.customer = optionalRecord<Customer>(json, "customer");
+    model.products = optionalList<Product>(json, "products");
+    return model;
 }
 
 Json HoldCartModel::toJson() const {
-  Json json = Json::object();
-  json["date"] = date;
-  json["customer"] = recordOrNull(customer);
-  json["products"] = listOrNull(products);
-  return json;
+    Json json = Json::object();
+    json["date"] = date;
+    json["customer"] = recordOrNull(customer);
+    json["products"] = listOrNull(products);
+    return json;
 }
 
-} // namespace pos
+}  // namespace pos

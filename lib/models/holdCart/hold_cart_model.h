@@ -12,16 +12,16 @@ namespace pos {
 
 // A parked cart, kept on this till only as the JSON text of one held-cart row.
 struct HoldCartModel {
-  // When the cart was held ("yyyy-MM-dd HH:mm:ss", local time); also the row's
-  // key.
-  std::string date;
-  std::optional<Customer> customer;
-  std::optional<std::vector<Product>> products;
+    // When the cart was held ("yyyy-MM-dd HH:mm:ss", local time); also the row's
+    // key.
+    std::string date;
+    std::optional<Customer> customer;
+    std::optional<std::vector<Product>> products;
 
-  static HoldCartModel fromJson(const Json &json);
-  Json toJson() const;
+    static HoldCartModel fromJson(const Json& json);
+    Json toJson() const;
 
-  bool operator==(const HoldCartModel &) const = default;
+    bool operator==(const HoldCartModel&) const = default;
 };
 
-} // namespace pos
+}  // namespace pos

@@ -15,16 +15,16 @@ namespace pos {
 // again when it was not accepted. Read from the order-sync request it keeps
 // only its own keys.
 struct OrderModel {
-  std::optional<std::string> configId;
-  std::optional<std::int64_t> sessionId;
-  std::optional<std::vector<Order>> orders;
-  std::optional<Customer> customer;
-  std::optional<std::string> syncStatus;
+    std::optional<std::string> configId;
+    std::optional<std::int64_t> sessionId;
+    std::optional<std::vector<Order>> orders;
+    std::optional<Customer> customer;
+    std::optional<std::string> syncStatus;
 
-  static OrderModel fromJson(const Json &json);
-  Json toJson() const;
+    static OrderModel fromJson(const Json& json);
+    Json toJson() const;
 
-  bool operator==(const OrderModel &) const = default;
+    bool operator==(const OrderModel&) const = default;
 };
 
-} // namespace pos
+}  // namespace pos
