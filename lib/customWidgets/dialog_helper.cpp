@@ -1,0 +1,48 @@
+#include "customWidgets/dialog_helper.h"
+
+#include "customWidgets/lottie_view.h"
+#include "customWidgets/text_view.h"
+#include "engine/app_frame.h"
+
+namespace pos {
+namespace {
+
+constexpr int kBoxSize = 120;
+
+std::unique_ptr<Gtk::Widget> progressBox() {
+    auto box = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
+    box->set_name("progressDialog");
+    box->get_style_context()->add_class("pos-progress-box");
+    box->set_size_request(kBoxSize, kBoxSize);
+    box->set_halign(Gtk::ALIGN_CENTER);
+    box->set_valign(Gtk::ALIGN_CENTER);
+    auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
+    content->set_valign(Gtk::ALIGN_CENTER);
+    content->set_vexpand(true);
+    auto* animation = Gtk::make_managed<LottieView>("assets/lottie/loading.json", 50, 50);
+    animation->set_halign(Gtk::ALIGN_CENTER);
+    content->pack_start(*animation, Gtk::PACK_SHRINK);
+    content->pack_start(
+        *Gtk::make_managed<TextView>(DialogHelper::kPleaseWait,
+                                     TextView::Options{.alignment = BoxAlignment::center(),
+                                                       .textColor = 0x8A000000,
+                                                       .textAlign = TextAlign::center,
+                                                       .name = "pleaseWaitText"}),
+        Gtk::PACK_SHRINK);
+    box->pack_start(*content, Gtk::PACK_EXPAND_WIDGET);
+    box->get_accessible()->set_name(DialogHelper::kPleaseWait);
+    box->show_all();
+    return box;
+}
+
+}  // namespace
+
+void DialogHelper::showProgressDialog(const Gtk::Widget& context) {
+    issue(AppFrame::of(context).navigator().push(
+        progressBox(), RouteOptions{.modal = true,
+                                    .barrierColor = 0x4D000000,
+                                    .barrierDismissible = false,
+                                    .fadeIn = std::chrono::milliseconds(50)}));
+}
+
+}  // namespace pos

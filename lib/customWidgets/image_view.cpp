@@ -1,0 +1,113 @@
+#include "customWidgets/image_view.h"
+
+#include "engine/app_frame.h"
+#include "engine/image_cache.h"
+#include "helper/asset_bundle.h"
+
+namespace pos {
+namespace {
+
+Glib::RefPtr<Gdk::Pixbuf> placeholderPixbuf() {
+    static const Glib::RefPtr<Gdk::Pixbuf> placeholder = []() -> Glib::RefPtr<Gdk::Pixbuf> {
+        try {
+            return Gdk::Pixbuf::create_from_file(
+                AssetBundle::shared().path(ImageView::kPlaceholder).string());
+        } catch (const std::exception& error) {
+            g_debug("ImageView: no placeholder: %s", error.what());
+        } catch (const Glib::Error& error) {
+            g_debug("ImageView: no placeholder: %s", error.what().c_str());
+        }
+        return {};
+    }();
+    return placeholder;
+}
+
+}  // namespace
+
+ImageView::ImageView(std::string url, int width, int height, ImageCache* cache)
+    : url_(std::move(url)),
+      width_(width),
+      height_(height),
+      cache_(cache),
+      placeholder_(placeholderPixbuf()),
+      fade_(*this, kFadeIn, [this](double progress) {
+          opacity_ = progress;
+          queue_draw();
+      }) {
+    set_name("imageView");
+    get_accessible()->set_name(url_);
+}
+
+void ImageView::on_map() {
+    Gtk::DrawingArea::on_map();
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    ImageCache& cache = cache_ ? *cache_ : AppFrame::of(*this).images();
+    issue(load(this, guard_.token(), cache, url_));
+}
+
+Task<void> ImageView::load(ImageView* self, LifetimeGuard::Token alive, ImageCache& cache,
+                           std::string url) {
+    Glib::RefPtr<Gdk::Pixbuf> image;
+    try {
+        image = co_await cache.load(url);
+    } catch (const std::exception& error) {
+        g_debug("ImageView: %s", error.what());
+    } catch (const Glib::Error& error) {
+        g_debug("ImageView: %s", error.what().c_str());
+    }
+    if (!alive) {
+        co_return;
+    }
+    if (!image) {
+        self->state_ = State::failed;
+        self->queue_draw();
+        co_return;
+    }
+    self->image_ = image;
+    self->state_ = State::loaded;
+    self->queue_resize();
+    self->fade_.start();
+}
+
+void ImageView::paint(const Cairo::RefPtr<Cairo::Context>& cr,
+                      const Glib::RefPtr<Gdk::Pixbuf>& pixbuf, double opacity) {
+    if (!pixbuf || opacity <= 0.0) {
+        return;
+    }
+    cr->save();
+    cr->scale(static_cast<double>(get_allocated_width()) / pixbuf->get_width(),
+              static_cast<double>(get_allocated_height()) / pixbuf->get_height());
+    Gdk::Cairo::set_source_pixbuf(cr, pixbuf, 0, 0);
+    // Scaled up, the edges would otherwise blend with the transparent outside of the picture.
+    cr->get_source()->set_extend(Cairo::EXTEND_PAD);
+    cr->paint_with_alpha(opacity);
+    cr->restore();
+}
+
+bool ImageView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+    if (get_allocated_width() <= 0 || get_allocated_height() <= 0) {
+        return true;
+    }
+    if (!image_ || opacity_ < 1.0) {
+        paint(cr, placeholder_, 1.0);
+    }
+    paint(cr, image_, opacity_);
+    return true;
+}
+
+void ImageView::get_preferred_width_vfunc(int& minimum, int& natural) const {
+    const auto pixbuf = shownPixbuf();
+    minimum = width_ > 0 ? width_ : 0;
+    natural = width_ > 0 ? width_ : (pixbuf ? pixbuf->get_width() : 0);
+}
+
+void ImageView::get_preferred_height_vfunc(int& minimum, int& natural) const {
+    const auto pixbuf = shownPixbuf();
+    minimum = height_ > 0 ? height_ : 0;
+    natural = height_ > 0 ? height_ : (pixbuf ? pixbuf->get_height() : 0);
+}
+
+}  // namespace pos

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "async/task.h"
+#include "engine/route_options.h"
+
+namespace pos {
+
+// The stack of screens, dialogs and overlays. Every route is a widget the navigator owns; only
+// the top route takes input. A route closed by pop() hands its result to whoever pushed it.
+class Navigator : public Gtk::Overlay {
+  public:
+    Navigator();
+    ~Navigator() override;
+
+    // Shows the page on top. Finishes with the result the route is closed with, or an empty
+    // value when it is closed without one or removed by replace() or replaceAll().
+    Task<std::any> push(std::unique_ptr<Gtk::Widget> page, RouteOptions options = {});
+
+    // Closes the top route. The first route is never closed: the window is never left empty.
+    void pop(std::any result = {});
+
+    // Puts the page in place of the top route.
+    Task<std::any> replace(std::unique_ptr<Gtk::Widget> page, RouteOptions options = {});
+
+    // Puts the page in place of every route, dialogs and overlays included.
+    Task<std::any> replaceAll(std::unique_ptr<Gtk::Widget> page, RouteOptions options = {});
+
+    std::size_t depth() const { return routes_.size(); }
+    // The page of the top route, or null when the stack is empty.
+    Gtk::Widget* top() const;
+
+  private:
+    struct Route;
+    class ModalLayer;
+
+    std::unique_ptr<Route> makeRoute(std::unique_ptr<Gtk::Widget> page, RouteOptions options);
+    Task<std::any> install(std::unique_ptr<Route> route);
+    std::unique_ptr<Route> takeTop();
+    void discard(std::unique_ptr<Route> route);
+    void dismiss(ModalLayer& layer);
+    void restack();
+    void focusTop();
+    // Sizes the navigator to hold its shown routes (overlay children do not count by default).
+    void measureShown(int& minimum, int& natural,
+                      const std::function<void(Gtk::Widget&, int&, int&)>& measure) const;
+
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_width_for_height_vfunc(int height, int& minimum,
+                                              int& natural) const override;
+    void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+
+    Gtk::Box base_;
+    std::vector<std::unique_ptr<Route>> routes_;
+    // Closed routes wait for an idle turn: a route often closes from inside its own handler.
+    std::vector<std::unique_ptr<Route>> closed_;
+    sigc::connection reaper_;
+};
+
+}  // namespace pos

@@ -1,0 +1,67 @@
+#include "widget_lookup.h"
+
+namespace pos::test {
+
+Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name) {
+    if (root.get_name() == name) {
+        return &root;
+    }
+    auto* container = dynamic_cast<Gtk::Container*>(&root);
+    if (!container) {
+        return nullptr;
+    }
+    Gtk::Widget* found = nullptr;
+    // forall also reaches internal children, such as the overlay children of a frame.
+    container->forall([&](Gtk::Widget& child) {
+        if (!found) {
+            found = findByName(child, name);
+        }
+    });
+    return found;
+}
+
+}  // namespace pos::test
+
+namespace pos::test {
+namespace {
+
+// The window that receives the widget's pointer events: its own input window when it has one.
+GdkWindow* inputWindowOf(Gtk::Widget& widget, double& x, double& y) {
+    GdkWindow* parent = gtk_widget_get_window(widget.gobj());
+    for (GList* child = gdk_window_peek_children(parent); child; child = child->next) {
+        gpointer owner = nullptr;
+        gdk_window_get_user_data(GDK_WINDOW(child->data), &owner);
+        if (owner == widget.gobj()) {
+            return GDK_WINDOW(child->data);
+        }
+    }
+    const auto allocation = widget.get_allocation();
+    if (!widget.get_has_window()) {
+        x += allocation.get_x();
+        y += allocation.get_y();
+    }
+    return parent;
+}
+
+void send(GdkEventType type, GdkWindow* window, double x, double y) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.x = x;
+    event->button.y = y;
+    event->button.button = GDK_BUTTON_PRIMARY;
+    event->button.time = GDK_CURRENT_TIME;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+}  // namespace
+
+void clickAt(Gtk::Widget& widget, double x, double y) {
+    GdkWindow* window = inputWindowOf(widget, x, y);
+    send(GDK_BUTTON_PRESS, window, x, y);
+    send(GDK_BUTTON_RELEASE, window, x, y);
+}
+
+}  // namespace pos::test
