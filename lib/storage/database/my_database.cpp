@@ -1,0 +1,565 @@
+#include "storage/database/my_database.h"
+
+#include <glib.h>
+
+#include <future>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "async/completion_source.h"
+#include "async/main_loop.h"
+#include "helper/decimal_parse.h"
+#include "models/order/order_data.h"
+#include "storage/data_dir.h"
+#include "storage/database/database_error.h"
+#include "storage/database/database_schema.h"
+#include "storage/database/pin_digest.h"
+#include "storage/database/record_rows.h"
+
+namespace pos {
+namespace {
+
+using Kind = StatementQueue::Kind;
+
+// The failure as the caller sees it: which operation, and what SQLite said.
+std::exception_ptr describe(const char* operation, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseError& failure) {
+        return std::make_exception_ptr(
+            DatabaseError(std::string(operation) + ": " + failure.what(), failure.code()));
+    } catch (...) {
+        return error;
+    }
+}
+
+Task<void> rethrown(std::exception_ptr error) {
+    std::rethrow_exception(error);
+    co_return;
+}
+
+// Boolean-or-value fields: the server sends false for an empty value; the row keeps "1"/"0".
+void storeBooleanAsText(Json& value) {
+    if (value.is_boolean()) {
+        value = value.get<bool>() ? "1" : "0";
+    }
+}
+
+// A LIKE pattern that finds the text anywhere. SQLite reads a pattern only up to a NUL, so the
+// text is cut there rather than leaving a dangling "%" behind.
+std::string containsPattern(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::string pattern;
+    pattern.reserve(text.size() + 2);
+    pattern.append("%").append(text).append("%");
+    return pattern;
+}
+
+// The trigram index can narrow a search only when the text has three characters or more.
+bool indexHelps(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::size_t characters = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) {
+            ++characters;
+        }
+    }
+    return characters >= 3;
+}
+
+// The column's value as text, the way SQLite would print it; nothing for NULL.
+std::optional<std::string> columnText(const Json& value) {
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    return value.dump();
+}
+
+// The stored PIN: a digest of a non-empty PIN, or NULL when the cashier has none. A PIN sent
+// as a number is digested in its decimal form, so it is never kept in the clear either.
+Json storedPin(const Json& pin) {
+    if (pin.is_string() && !pin.get_ref<const std::string&>().empty()) {
+        return pinDigest(pin.get_ref<const std::string&>());
+    }
+    if (pin.is_number_integer() || pin.is_number_unsigned()) {
+        return pinDigest(pin.dump());
+    }
+    return nullptr;
+}
+
+constexpr const char* kNameOrCode =
+    "SELECT * FROM products WHERE display_name LIKE ?1 OR default_code LIKE ?1 ORDER BY id";
+constexpr const char* kNameOrCodeIndexed =
+    "SELECT * FROM products WHERE id IN (SELECT rowid FROM products_search WHERE display_name "
+    "LIKE ?1 UNION ALL SELECT rowid FROM products_search WHERE default_code LIKE ?1) "
+    "ORDER BY id";
+// Ordered by id: the barcode index must not change the table's natural order.
+constexpr const char* kBarcode = "SELECT * FROM products WHERE barcode LIKE ?1 ORDER BY id";
+constexpr const char* kBarcodeIndexed =
+    "SELECT * FROM products WHERE id IN (SELECT rowid FROM products_search WHERE barcode "
+    "LIKE ?1) ORDER BY id";
+
+std::unique_ptr<MyDatabase>& instance() {
+    static std::unique_ptr<MyDatabase> database;
+    return database;
+}
+
+}  // namespace
+
+MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
+    : file_(std::move(file)), setupSql_(std::move(setupSql)) {
+    queue_ = std::make_unique<StatementQueue>([this] {
+        std::unique_ptr<SqliteConnection> connection;
+        try {
+            std::filesystem::create_directories(file_.parent_path());
+            connection = std::make_unique<SqliteConnection>(file_);
+            prepareDatabase(*connection);
+            if (!setupSql_.empty()) {
+                connection->exec(setupSql_);
+            }
+            searchIndex_ = hasProductSearchIndex(*connection);
+        } catch (const DatabaseError& error) {
+            throw DatabaseError("cannot open " + file_.string() + ": " + error.what(),
+                                error.code());
+        } catch (const std::filesystem::filesystem_error& error) {
+            throw DatabaseError(std::string("cannot open the database: ") + error.what(), 0);
+        }
+        return connection;
+    });
+}
+
+MyDatabase::~MyDatabase() = default;
+
+MyDatabase& MyDatabase::db() {
+    auto& database = instance();
+    if (!database) {
+        database = std::make_unique<MyDatabase>(defaultFile());
+    }
+    return *database;
+}
+
+void MyDatabase::resetDb() {
+    instance().reset();
+}
+
+std::filesystem::path MyDatabase::defaultFile() {
+    return dataDirectory() / "databases" / kFileName;
+}
+
+void MyDatabase::drain() {
+    queue_->drain();
+}
+
+template <typename T, typename Run>
+Task<T> MyDatabase::awaited(const char* operation, Kind kind, Run run) {
+    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
+    CompletionSource<T> source;
+    auto result = std::make_shared<std::optional<Stored>>();
+    queue_->push(
+        kind,
+        [run = std::move(run), result](SqliteConnection& db) mutable {
+            if constexpr (std::is_void_v<T>) {
+                run(db);
+                result->emplace(true);
+            } else {
+                result->emplace(run(db));
+            }
+        },
+        [operation, source, result](std::exception_ptr error) {
+            postToMainLoop([operation, source, result, error] {
+                if (error) {
+                    source.setError(describe(operation, error));
+                } else if constexpr (std::is_void_v<T>) {
+                    source.setValue();
+                } else {
+                    source.setValue(std::move(**result));
+                }
+            });
+        });
+    return source.task();
+}
+
+void MyDatabase::issued(const char* operation, Work work) {
+    queue_->push(Kind::Write, std::move(work), [operation](std::exception_ptr error) {
+        if (error) {
+            postToMainLoop([operation, error] { issue(rethrown(describe(operation, error))); });
+        }
+    });
+}
+
+template <typename Record>
+Task<std::vector<Record>> MyDatabase::readAll(const char* operation, std::string sql) {
+    return awaited<std::vector<Record>>(operation, Kind::Read,
+                                        [sql = std::move(sql)](SqliteConnection& db) {
+                                            auto statement = db.prepare(sql);
+                                            return readRecords<Record>(statement);
+                                        });
+}
+
+Task<void> MyDatabase::database() {
+    return awaited<void>("database", Kind::Read, [](SqliteConnection&) {});
+}
+
+// Reads
+
+Task<std::vector<Product>> MyDatabase::getProducts() {
+    return readAll<Product>("getProducts", "SELECT * FROM products");
+}
+
+Task<Product> MyDatabase::getProductFromBarcode(std::string barcode) {
+    return awaited<Product>(
+        "getProductFromBarcode", Kind::Read, [barcode = std::move(barcode)](SqliteConnection& db) {
+            auto statement = db.prepare("SELECT * FROM products WHERE barcode = ?");
+            statement.bind(1, std::string_view(barcode));
+            if (!statement.step()) {
+                throw NotFoundError("no product has the barcode \"" + barcode + "\"");
+            }
+            return Product::fromJson(statement.row());
+        });
+}
+
+Task<std::vector<Product>> MyDatabase::getProductsQueryDefaultCode(std::string text) {
+    return awaited<std::vector<Product>>(
+        "getProductsQueryDefaultCode", Kind::Read,
+        [this, helps = indexHelps(text), pattern = containsPattern(text)](SqliteConnection& db) {
+            auto statement = db.prepare(searchIndex_ && helps ? kNameOrCodeIndexed : kNameOrCode);
+            statement.bind(1, std::string_view(pattern));
+            return readRecords<Product>(statement);
+        });
+}
+
+Task<std::vector<Product>> MyDatabase::getProductsQueryBarCode(std::string text) {
+    return awaited<std::vector<Product>>(
+        "getProductsQueryBarCode", Kind::Read,
+        [this, helps = indexHelps(text), pattern = containsPattern(text)](SqliteConnection& db) {
+            auto statement = db.prepare(searchIndex_ && helps ? kBarcodeIndexed : kBarcode);
+            statement.bind(1, std::string_view(pattern));
+            return readRecords<Product>(statement);
+        });
+}
+
+Task<std::vector<Product>> MyDatabase::getCartProducts() {
+    return readAll<Product>("getCartProducts", "SELECT * FROM cart");
+}
+
+Task<std::vector<Customer>> MyDatabase::getCustomers() {
+    return readAll<Customer>("getCustomers", "SELECT * FROM customers");
+}
+
+Task<std::vector<Customer>> MyDatabase::getCustomersByKeword(std::string text) {
+    return awaited<std::vector<Customer>>(
+        "getCustomersByKeword", Kind::Read,
+        [pattern = containsPattern(text)](SqliteConnection& db) {
+            auto statement = db.prepare(
+                "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 OR street LIKE ?1");
+            statement.bind(1, std::string_view(pattern));
+            return readRecords<Customer>(statement);
+        });
+}
+
+Task<std::vector<Category>> MyDatabase::getCategories() {
+    return readAll<Category>("getCategories", "SELECT * FROM category");
+}
+
+Task<std::vector<PriceListItem>> MyDatabase::getPriceList() {
+    return awaited<std::vector<PriceListItem>>(
+        "getPriceList", Kind::Read, [](SqliteConnection& db) {
+            auto statement = db.prepare("SELECT id, name, data FROM pricelist");
+            std::vector<PriceListItem> items;
+            forEachRow(statement, [&](const Json& row) {
+                std::string idText = columnText(row["id"]).value_or("0");
+                auto id = parseWhole(idText);
+                if (!id) {
+                    throw std::invalid_argument("price list id is not a whole number: " + idText);
+                }
+                Json item = Json::object();
+                item["id"] = *id;
+                item["name"] = columnText(row["name"]).value_or("");
+                item["data"] = Json::parse(columnText(row["data"]).value_or(""));
+                items.push_back(PriceListItem::fromJson(item));
+            });
+            return items;
+        });
+}
+
+Task<std::vector<Payment>> MyDatabase::getPaymentMethods() {
+    return readAll<Payment>("getPaymentMethods", "SELECT * FROM payment_methods");
+}
+
+Task<std::vector<User>> MyDatabase::getUsers() {
+    return readAll<User>("getUsers", "SELECT * FROM users");
+}
+
+Task<std::vector<Country>> MyDatabase::getCountries() {
+    return readAll<Country>("getCountries", "SELECT * FROM country");
+}
+
+namespace {
+std::vector<OrderModel> readOrders(SqliteStatement& statement) {
+    std::vector<OrderModel> orders;
+    for (const auto& row : readRecords<OrderData>(statement)) {
+        orders.push_back(OrderModel::fromJson(Json::parse(row.content.value_or(""))));
+    }
+    return orders;
+}
+}  // namespace
+
+Task<std::vector<OrderModel>> MyDatabase::getOrders() {
+    return awaited<std::vector<OrderModel>>("getOrders", Kind::Read, [](SqliteConnection& db) {
+        auto statement = db.prepare("SELECT * FROM orders");
+        return readOrders(statement);
+    });
+}
+
+Task<std::vector<OrderModel>> MyDatabase::getOrdersByDate(std::int64_t from, std::int64_t to) {
+    return awaited<std::vector<OrderModel>>(
+        "getOrdersByDate", Kind::Read, [from, to](SqliteConnection& db) {
+            auto statement =
+                db.prepare("SELECT * FROM orders WHERE creation_date >= ? AND creation_date <= ?");
+            statement.bind(1, from);
+            statement.bind(2, to);
+            return readOrders(statement);
+        });
+}
+
+Task<std::vector<HoldCartModel>> MyDatabase::getHoldCarts() {
+    return awaited<std::vector<HoldCartModel>>(
+        "getHoldCarts", Kind::Read, [](SqliteConnection& db) {
+            auto statement = db.prepare("SELECT holdModelList FROM hold_cart");
+            std::vector<HoldCartModel> carts;
+            forEachRow(statement, [&](const Json& row) {
+                carts.push_back(
+                    HoldCartModel::fromJson(Json::parse(columnText(row.front()).value_or(""))));
+            });
+            return carts;
+        });
+}
+
+// Writes
+
+Task<void> MyDatabase::insertProducts(std::vector<Product>& products) {
+    for (auto& product : products) {
+        storeBooleanAsText(product.toWeight);
+        storeBooleanAsText(product.posCategId);
+        issued("insertProducts", [row = product.toJson()](SqliteConnection& db) {
+            insertRow(db, "INSERT OR REPLACE", "products", row);
+        });
+    }
+    co_return;
+}
+
+Task<void> MyDatabase::deleteProduct() {
+    return awaited<void>("deleteProduct", Kind::Write,
+                         [](SqliteConnection& db) { db.exec("DELETE FROM products"); });
+}
+
+Task<void> MyDatabase::insertCartProduct(Product& product) {
+    storeBooleanAsText(product.toWeight);
+    storeBooleanAsText(product.posCategId);
+    issued("insertCartProduct", [row = product.toJson()](SqliteConnection& db) {
+        insertRow(db, "INSERT OR REPLACE", "cart", row);
+    });
+    co_return;
+}
+
+Task<void> MyDatabase::updateCartProduct(const Product& product) {
+    return awaited<void>("updateCartProduct", Kind::Write,
+                         [row = product.toJson()](SqliteConnection& db) {
+                             updateRow(db, "UPDATE OR REPLACE", "cart", row, row.at("id"));
+                         });
+}
+
+Task<void> MyDatabase::deleteCartProduct(std::int64_t id) {
+    return awaited<void>("deleteCartProduct", Kind::Write, [id](SqliteConnection& db) {
+        auto statement = db.prepare("DELETE FROM cart WHERE id = ?");
+        statement.bind(1, id);
+        statement.run();
+    });
+}
+
+Task<void> MyDatabase::deleteCartTable() {
+    return awaited<void>("deleteCartTable", Kind::Write,
+                         [](SqliteConnection& db) { db.exec("DELETE FROM cart"); });
+}
+
+Task<void> MyDatabase::insertCustomers(std::vector<Customer>& customers) {
+    for (auto& customer : customers) {
+        if (!customer.syncStatus) {
+            customer.syncStatus = "synced";
+        }
+        storeBooleanAsText(customer.stateId);
+        storeBooleanAsText(customer.propertyAccountPositionId);
+        issued("insertCustomers", [row = customer.toJson()](SqliteConnection& db) {
+            insertRow(db, "INSERT OR REPLACE", "customers", row);
+        });
+    }
+    co_return;
+}
+
+Task<void> MyDatabase::insertCustomer(Customer& customer) {
+    storeBooleanAsText(customer.stateId);
+    storeBooleanAsText(customer.propertyAccountPositionId);
+    issued("insertCustomer", [row = customer.toJson()](SqliteConnection& db) {
+        insertRow(db, "INSERT OR REPLACE", "customers", row);
+    });
+    co_return;
+}
+
+Task<void> MyDatabase::updateCustomer(const Customer& customer) {
+    issued("updateCustomer", [row = customer.toJson()](SqliteConnection& db) {
+        updateRow(db, "UPDATE", "customers", row, row.at("id"));
+    });
+    co_return;
+}
+
+Task<void> MyDatabase::insertCategories(std::vector<Category>& categories) {
+    for (auto& category : categories) {
+        storeBooleanAsText(category.parentId);
+        issued("insertCategories", [row = category.toJson()](SqliteConnection& db) {
+            insertRow(db, "INSERT OR REPLACE", "category", row);
+        });
+    }
+    co_return;
+}
+
+Task<void> MyDatabase::insertPriceList(const std::vector<PriceListItem>& items) {
+    for (const auto& item : items) {
+        issue(insertPriceListItem(item));
+    }
+    co_return;
+}
+
+Task<std::int64_t> MyDatabase::insertPriceListItem(const PriceListItem& item) {
+    Json row = Json::object();
+    Json json = item.toJson();
+    row["id"] = json["id"];
+    row["name"] = json["name"];
+    row["data"] = dumpJson(json["data"].is_null() ? Json::array() : json["data"]);
+    // Awaited by name: g++ 12 frees temporaries of a co_await expression twice.
+    auto pending = awaited<std::int64_t>("insertPriceListItem", Kind::Write,
+                                         [row = std::move(row)](SqliteConnection& db) {
+                                             insertRow(db, "INSERT OR REPLACE", "pricelist", row);
+                                             return db.lastInsertRowid();
+                                         });
+    std::int64_t rowId = co_await pending;
+    g_debug("PriceListInserted %lld", static_cast<long long>(rowId));
+    co_return rowId;
+}
+
+Task<void> MyDatabase::insertPayments(const std::vector<Payment>& payments) {
+    for (const auto& payment : payments) {
+        issued("insertPayments", [row = payment.toJson()](SqliteConnection& db) {
+            insertRow(db, "INSERT OR REPLACE", "payment_methods", row);
+        });
+    }
+    co_return;
+}
+
+Task<void> MyDatabase::insertUsers(const std::vector<User>& users) {
+    // The digests are made on a thread of their own, in order; each row waits in its place in
+    // the queue for its own digest only.
+    std::vector<std::promise<Json>> pins(users.size());
+    std::vector<Json> received;
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        Json row = users[i].toJson();
+        received.push_back(row["pos_security_pin"]);
+        row["pos_security_pin"] = nullptr;
+        issued("insertUsers", [row = std::move(row),
+                               pin = pins[i].get_future().share()](SqliteConnection& db) mutable {
+            row["pos_security_pin"] = pin.get();
+            insertRow(db, "INSERT OR REPLACE", "users", row);
+        });
+    }
+    if (!users.empty()) {
+        std::thread([pins = std::move(pins), received = std::move(received)]() mutable {
+            for (std::size_t i = 0; i < pins.size(); ++i) {
+                try {
+                    pins[i].set_value(storedPin(received[i]));
+                } catch (...) {
+                    pins[i].set_exception(std::current_exception());
+                }
+            }
+        }).detach();
+    }
+    co_return;
+}
+
+Task<void> MyDatabase::insertCounty(std::vector<Country>& countries) {
+    for (auto& country : countries) {
+        storeBooleanAsText(country.vatLabel);
+        issued("insertCounty", [row = country.toJson()](SqliteConnection& db) {
+            insertRow(db, "INSERT OR REPLACE", "country", row);
+        });
+    }
+    co_return;
+}
+
+Task<void> MyDatabase::insertOrder(std::string name, std::string creationDate, std::string status,
+                                   std::string content) {
+    auto stamp = parseWhole(creationDate);
+    if (!stamp) {
+        throw std::invalid_argument("insertOrder: the creation date \"" + creationDate +
+                                    "\" is not a whole number");
+    }
+    auto pending = awaited<std::int64_t>(
+        "insertOrder", Kind::Write,
+        [name = std::move(name), stamp = *stamp, status = std::move(status),
+         content = std::move(content)](SqliteConnection& db) {
+            auto statement = db.prepare(
+                "INSERT Into orders (name,creation_date,status,content) VALUES (?,?,?,?)");
+            statement.bind(1, std::string_view(name));
+            statement.bind(2, stamp);
+            statement.bind(3, std::string_view(status));
+            statement.bind(4, std::string_view(content));
+            statement.run();
+            return db.lastInsertRowid();
+        });
+    std::int64_t rowId = co_await pending;
+    g_debug("OrderInserted %lld", static_cast<long long>(rowId));
+}
+
+Task<void> MyDatabase::updateOrderStatus(std::string name, std::string status,
+                                         std::string content) {
+    auto pending = awaited<int>(
+        "updateOrderStatus", Kind::Write,
+        [name = std::move(name), status = std::move(status),
+         content = std::move(content)](SqliteConnection& db) {
+            auto statement = db.prepare("UPDATE orders SET content =?, status = ? WHERE name = ?");
+            statement.bind(1, std::string_view(content));
+            statement.bind(2, std::string_view(status));
+            statement.bind(3, std::string_view(name));
+            statement.run();
+            return db.changes();
+        });
+    int changed = co_await pending;
+    g_debug("OrderUpdated %d", changed);
+}
+
+Task<void> MyDatabase::insertHoldCartData(std::string date, std::string holdJson) {
+    auto pending = awaited<std::int64_t>(
+        "insertHoldCartData", Kind::Write,
+        [date = std::move(date), holdJson = std::move(holdJson)](SqliteConnection& db) {
+            auto statement = db.prepare("INSERT Into hold_cart (date,holdModelList) VALUES (?,?)");
+            statement.bind(1, std::string_view(date));
+            statement.bind(2, std::string_view(holdJson));
+            statement.run();
+            return db.lastInsertRowid();
+        });
+    std::int64_t rowId = co_await pending;
+    g_debug("insertHoldCartData row %lld", static_cast<long long>(rowId));
+}
+
+Task<void> MyDatabase::removeCartHold(std::string date) {
+    return awaited<void>("removeCartHold", Kind::Write,
+                         [date = std::move(date)](SqliteConnection& db) {
+                             auto statement = db.prepare("DELETE FROM hold_cart WHERE date = ?");
+                             statement.bind(1, std::string_view(date));
+                             statement.run();
+                         });
+}
+
+}  // namespace pos

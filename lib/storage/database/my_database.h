@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "async/task.h"
+#include "models/category/category.h"
+#include "models/customer/customer.h"
+#include "models/holdCart/hold_cart_model.h"
+#include "models/order/order_model.h"
+#include "models/payment/payment.h"
+#include "models/pricelist/price_list_item.h"
+#include "models/product/product.h"
+#include "models/splash/country.h"
+#include "models/splash/user.h"
+#include "storage/database/statement_queue.h"
+
+namespace pos {
+
+// The one gateway to the till's local tables. Statements run on one worker thread in the order
+// they were issued, so a read issued after a write that nobody waited for sees that write.
+// Operations marked "issued" complete at once and only log a failure; the others complete
+// (with the statement's failure, if any) once their statement has run and, for a write, is on
+// disk.
+class MyDatabase {
+  public:
+    static constexpr const char* kFileName = "ralmo_pos_database.db";
+
+    // Opens `file` lazily, on the first statement. `setupSql` runs on every new connection
+    // (tests use it to cap the file's size).
+    explicit MyDatabase(std::filesystem::path file, std::string setupSql = {});
+    MyDatabase(const MyDatabase&) = delete;
+    MyDatabase& operator=(const MyDatabase&) = delete;
+    // Runs and commits everything still queued.
+    ~MyDatabase();
+
+    // The instance the till uses, over "databases/ralmo_pos_database.db" in the data folder.
+    static MyDatabase& db();
+    // Drains and drops that instance; the next db() opens the file afresh (tests).
+    static void resetDb();
+    static std::filesystem::path defaultFile();
+
+    // Completes once the file is open (created with its tables when new).
+    Task<void> database();
+    // Blocks until every statement issued so far has run and been committed (shutdown).
+    void drain();
+
+    Task<std::vector<Product>> getProducts();
+    // Fails with NotFoundError when no product carries the barcode.
+    Task<Product> getProductFromBarcode(std::string barcode);
+    // Products whose display_name or default_code contains the text (LIKE: `%` and `_` are
+    // wildcards, ASCII letters match either case).
+    Task<std::vector<Product>> getProductsQueryDefaultCode(std::string text);
+    Task<std::vector<Product>> getProductsQueryBarCode(std::string text);
+    Task<std::vector<Product>> getCartProducts();
+    Task<std::vector<Customer>> getCustomers();
+    Task<std::vector<Customer>> getCustomersByKeword(std::string text);
+    Task<std::vector<Category>> getCategories();
+    Task<std::vector<PriceListItem>> getPriceList();
+    Task<std::vector<Payment>> getPaymentMethods();
+    Task<std::vector<User>> getUsers();
+    Task<std::vector<Country>> getCountries();
+    Task<std::vector<OrderModel>> getOrders();
+    // Orders stamped from `from` to `to`, both included (microseconds since 1970).
+    Task<std::vector<OrderModel>> getOrdersByDate(std::int64_t from, std::int64_t to);
+    Task<std::vector<HoldCartModel>> getHoldCarts();
+
+    // Writes. Boolean-or-value fields of the records passed by non-const reference are turned
+    // into "1" or "0" on the caller's record when the write is issued.
+    Task<void> insertProducts(std::vector<Product>& products);  // issued
+    Task<void> deleteProduct();
+    Task<void> insertCartProduct(Product& product);  // issued
+    Task<void> updateCartProduct(const Product& product);
+    Task<void> deleteCartProduct(std::int64_t id);
+    Task<void> deleteCartTable();
+    Task<void> insertCustomers(std::vector<Customer>& customers);         // issued
+    Task<void> insertCustomer(Customer& customer);                        // issued
+    Task<void> updateCustomer(const Customer& customer);                  // issued
+    Task<void> insertCategories(std::vector<Category>& categories);       // issued
+    Task<void> insertPriceList(const std::vector<PriceListItem>& items);  // issued
+    // Completes with the row id.
+    Task<std::int64_t> insertPriceListItem(const PriceListItem& item);
+    Task<void> insertPayments(const std::vector<Payment>& payments);  // issued
+    // Issued. Each PIN is stored as its digest (made on a thread of its own) or NULL.
+    Task<void> insertUsers(const std::vector<User>& users);
+    Task<void> insertCounty(std::vector<Country>& countries);  // issued
+    // Fails before writing anything when creationDate is not a decimal integer.
+    Task<void> insertOrder(std::string name, std::string creationDate, std::string status,
+                           std::string content);
+    Task<void> updateOrderStatus(std::string name, std::string status, std::string content);
+    Task<void> insertHoldCartData(std::string date, std::string holdJson);
+    Task<void> removeCartHold(std::string date);
+
+  private:
+    using Work = StatementQueue::Work;
+
+    template <typename T, typename Run>
+    Task<T> awaited(const char* operation, StatementQueue::Kind kind, Run run);
+    void issued(const char* operation, Work work);
+    template <typename Record>
+    Task<std::vector<Record>> readAll(const char* operation, std::string sql);
+
+    std::filesystem::path file_;
+    std::string setupSql_;
+    bool searchIndex_ = false;  // worker only
+    std::unique_ptr<StatementQueue> queue_;
+};
+
+}  // namespace pos

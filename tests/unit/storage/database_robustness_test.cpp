@@ -1,0 +1,221 @@
+// What the database must survive: hostile search texts, a full disk, a corrupt file, a second
+// till process on the same folder, and the process being killed right after an awaited write.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "storage/database/database_error.h"
+#include "unit/storage/database_test_support.h"
+
+namespace pos::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::string errorOf(auto task) {
+    try {
+        syncWait(std::move(task));
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+class DatabaseSearchTest : public DatabaseTest {
+  protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        std::vector<Product> products{
+            makeProduct(1, "Earl Grey Tea", "TEA-001", "5012345678900"),
+            makeProduct(2, "earl grey decaf", "TEA-002", "5012345678917"),
+            makeProduct(3, "100% Juice", "JU_1", "400000000001"),
+            makeProduct(4, "O'Neill's Scone", "SC'1", "400000000002"),
+            makeProduct(5, "Crème brûlée", "CRÈME", "400000000003"),
+            makeProduct(6, "CRÈME caramel", "x", "400000000004"),
+            makeProduct(7, "Semi; colon", "DROP", "123"),
+        };
+        products.push_back(makeProduct(8, "No code"));
+        products.back().defaultCode.reset();
+        products.back().barcode.reset();
+        syncWait(db().insertProducts(products));
+    }
+
+    // What a plain LIKE scan over the stored rows gives for the same text.
+    Strings expected(const std::string& text, const char* columns) {
+        std::string pattern = "%" + text.substr(0, text.find('\0')) + "%";
+        settle();
+        SqliteConnection raw(file());
+        auto statement =
+            raw.prepare(std::string("SELECT id FROM products WHERE ") + columns + " ORDER BY id");
+        statement.bind(1, std::string_view(pattern));
+        Strings ids;
+        while (statement.step()) ids.push_back(statement.column(0).dump());
+        return ids;
+    }
+
+    static Strings ids(const std::vector<Product>& products) {
+        Strings found;
+        for (const auto& p : products) found.push_back(std::to_string(*p.id));
+        return found;
+    }
+};
+
+TEST_F(DatabaseSearchTest, SearchesGiveExactlyWhatAPlainLikeScanGives) {
+    const Strings texts = {
+        "",
+        "e",
+        "ea",
+        "ear",
+        "EARL",
+        "Earl Grey",
+        "grey t",
+        "tea-00",
+        "%",
+        "_",
+        "100%",
+        "0%J",
+        "JU_",
+        "j_ic",
+        "o'n",
+        "'",
+        "''",
+        "crème",
+        "CRÈME",
+        "rème",
+        "ÈME",
+        "èm",
+        "; DROP TABLE",
+        "DROP",
+        "012345",
+        "50123456789",
+        "7",
+        "%%%",
+        "e_r_l",
+        "not there",
+        "\"",
+        std::string("ea\0rl", 5),
+        std::string(10000, 'a'),
+        "' OR '1'='1",
+        "tea'); DELETE FROM products; --",
+    };
+    const char* nameOrCode = "display_name LIKE ?1 OR default_code LIKE ?1";
+    const Strings schema = column("SELECT sql FROM sqlite_schema");
+    for (const auto& text : texts) {
+        SCOPED_TRACE("search text: " + text.substr(0, 40));
+        EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode(text))),
+                  expected(text, nameOrCode));
+        EXPECT_EQ(ids(syncWait(db().getProductsQueryBarCode(text))),
+                  expected(text, "barcode LIKE ?1"));
+    }
+    EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("earl"))), (Strings{"1", "2"}));
+    EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("crème"))), Strings{"5"});
+    EXPECT_EQ(column("SELECT count(*) FROM products"), Strings{"8"});
+    EXPECT_EQ(column("SELECT sql FROM sqlite_schema"), schema);
+}
+
+TEST_F(DatabaseSearchTest, IndexFollowsReplacedUpdatedAndDeletedProducts) {
+    std::vector<Product> renamed{makeProduct(1, "Green Tea", "TEA-001", "999")};
+    syncWait(db().insertProducts(renamed));
+    EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("earl"))), Strings{"2"});
+    EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("green"))), Strings{"1"});
+    EXPECT_EQ(ids(syncWait(db().getProductsQueryBarCode("999"))), Strings{"1"});
+    execRaw("UPDATE products SET display_name = 'Mint' WHERE id = 2");
+    EXPECT_TRUE(syncWait(db().getProductsQueryDefaultCode("earl")).empty());
+    syncWait(db().deleteProduct());
+    EXPECT_TRUE(syncWait(db().getProductsQueryDefaultCode("tea")).empty());
+    execRaw("INSERT INTO products_search(products_search) VALUES ('integrity-check')");
+}
+
+TEST_F(DatabaseTest, FullDiskFailsTheAwaitedWriteAndKeepsEverythingElse) {
+    // A page cap stands in for a full disk: the file may not grow past what it has now.
+    syncWait(db("PRAGMA max_page_count = 80").database());
+    std::vector<Product> before{makeProduct(1, "Stored before")};
+    issue(db().insertProducts(before));
+    std::string hugeOrder(2'000'000, 'x');
+    std::string error = errorOf(db().insertOrder("Order 1", "1700000000000000", "sync", hugeOrder));
+    EXPECT_NE(error.find("insertOrder: database or disk is full"), std::string::npos) << error;
+
+    // A large issued write among small ones fails alone; the ones around it are stored.
+    std::vector<Product> batch{makeProduct(2, "Small"), makeProduct(3, std::string(2'000'000, 'y')),
+                               makeProduct(4, "Small too")};
+    issue(db().insertProducts(batch));
+    syncWait(db().insertOrder("Order 2", "1700000000000001", "sync", "{}"));
+    settle();
+    ASSERT_EQ(issuedFailures.size(), 1u);
+    EXPECT_NE(issuedFailures[0].find("insertProducts: database or disk is full"),
+              std::string::npos);
+    EXPECT_EQ(column("SELECT id FROM products"), (Strings{"1", "2", "4"}));
+    EXPECT_EQ(column("SELECT name FROM orders"), Strings{"Order 2"});
+}
+
+TEST_F(DatabaseTest, CorruptFileGivesAClearErrorAndNoCrash) {
+    std::filesystem::create_directories(file().parent_path());
+    {
+        std::ofstream garbage(file(), std::ios::binary);
+        garbage << std::string(8192, '\x5a');
+    }
+    std::string error = errorOf(db().getProducts());
+    EXPECT_NE(error.find("file is not a database"), std::string::npos) << error;
+    // Writes are refused the same way, and the next statement tries the file again.
+    EXPECT_NE(errorOf(db().insertOrder("A", "1", "sync", "{}")).find("not a database"),
+              std::string::npos);
+    std::filesystem::remove(file());
+    EXPECT_TRUE(syncWait(db().getProducts()).empty());
+}
+
+TEST_F(DatabaseTest, BadCreationDateFailsBeforeAnythingIsWritten) {
+    std::string error = errorOf(db().insertOrder("A", "12x", "sync", "{}"));
+    syncWait(db().database());
+    EXPECT_NE(error.find("12x"), std::string::npos);
+    EXPECT_EQ(column("SELECT count(*) FROM orders"), Strings{"0"});
+}
+
+TEST_F(DatabaseTest, SecondTillOnTheSameFileWaitsInsteadOfDroppingWrites) {
+    MyDatabase other(file());
+    std::vector<Product> mine, theirs;
+    for (int i = 0; i < 300; ++i) {
+        mine.push_back(makeProduct(i, "mine"));
+        theirs.push_back(makeProduct(1000 + i, "theirs"));
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::vector<Product> one{mine[i]}, two{theirs[i]};
+        issue(db().insertProducts(one));
+        issue(other.insertProducts(two));
+    }
+    other.drain();
+    settle();
+    EXPECT_TRUE(issuedFailures.empty()) << issuedFailures.front();
+    EXPECT_EQ(column("SELECT count(*) FROM products"), Strings{"600"});
+}
+
+TEST_F(DatabaseTest, AwaitedOrderSurvivesTheProcessBeingKilledAtOnce) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        MyDatabase till(file());
+        syncWait(till.insertOrder("Order 00042", "1700000000000000", "unsync", R"({"a":1})"));
+        char done = 'k';
+        if (write(pipeEnds[1], &done, 1) != 1) _exit(2);
+        while (true) pause();
+    }
+    close(pipeEnds[1]);
+    char signal = 0;
+    ASSERT_EQ(read(pipeEnds[0], &signal, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipeEnds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_EQ(column("SELECT name || '|' || creation_date || '|' || status FROM orders"),
+              Strings{"Order 00042|1700000000000000|unsync"});
+}
+
+}  // namespace
+}  // namespace pos::test
