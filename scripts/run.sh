@@ -17,11 +17,17 @@ backoffice=build/tools/backoffice/ralmopos-backoffice
 if [ -x "$backoffice" ]; then
     "$backoffice" --port 8765 --data "$data/backoffice.db" --seed &
     trap 'kill $! 2>/dev/null || true' EXIT
-    sleep 0.5
+    # It listens once its data is seeded.
+    for _ in $(seq 300); do
+        (: </dev/tcp/127.0.0.1/8765) 2>/dev/null && break
+        sleep 0.1
+    done
 fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: starting the till under Xvfb" >&2
-    exec xvfb-run -a -s "-screen 0 1920x1280x24" build/bundle/ralmopos_app "$@"
+    # Not exec: the trap must still stop the back office when the till closes.
+    xvfb-run -a -s "-screen 0 1920x1280x24" build/bundle/ralmopos_app "$@"
+    exit
 fi
 build/bundle/ralmopos_app "$@"
