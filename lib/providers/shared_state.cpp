@@ -8,6 +8,7 @@
 #include "providers/payment_provider.h"
 #include "providers/search_provider.h"
 #include "providers/user_provider.h"
+#include "storage/database/my_database.h"
 
 namespace pos {
 
@@ -21,8 +22,13 @@ void provideDefault(StateScope& scope) {
 void provideSharedState(StateScope& scope) {
     provideDefault<OrderProvider>(scope);
     provideDefault<CartCountNotifier>(scope);
-    provideDefault<CategoryProvider>(scope);
-    provideDefault<CountryNotifier>(scope);
+    scope.provide<CategoryProvider>(
+        [] { return std::make_unique<CategoryProvider>(MyDatabase::db()); });
+    scope.provide<CountryNotifier>([] {
+        auto countries = std::make_unique<CountryNotifier>(MyDatabase::db());
+        issue(countries->fetchCountryFromDb());
+        return countries;
+    });
     provideDefault<SearchProvider>(scope);
     provideDefault<UserProvider>(scope);
     provideDefault<PaymentProvider>(scope);

@@ -1,0 +1,231 @@
+#include "screens/home/home_bloc.h"
+
+#include <glib.h>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "async/delay.h"
+#include "helper/decimal_parse.h"
+#include "helper/number_format.h"
+#include "screens/request_messages.h"
+
+namespace pos {
+
+namespace {
+
+double priceValue(const std::optional<std::string>& text) {
+    auto value = parseDecimal(text.value_or("0"));
+    if (!value) {
+        throw std::invalid_argument("price is not a number: " + *text);
+    }
+    return *value;
+}
+
+// The offset of the page just handled has reached the total (an absent total counts as 0).
+bool reachedTotal(const std::optional<std::int64_t>& total, std::int64_t offset) {
+    return total != -1 && offset >= total.value_or(0);
+}
+
+}  // namespace
+
+HomeBloc::HomeBloc(FlowServices services) : services_(std::move(services)) {
+    emitLoading();
+    issue(getUOMList(false));
+    issue(getCustomerFromServer());
+}
+
+Task<void> HomeBloc::getUOMList(bool refresh) {
+    auto alive = guard_.token();
+    ++generation_;
+    FlowServices services = services_;
+    Units units;
+    bool unitsFailed = false;
+    try {
+        const std::int64_t shopId = co_await services.prefs.getShopId();
+        auto client = co_await services.dio.getClient();
+        units = (co_await client->getUOM(std::to_string(shopId))).uom;
+    } catch (const std::exception& error) {
+        g_debug("---> getUOMLISTError %s", error.what());
+        unitsFailed = true;
+    }
+    if (!alive) {
+        co_return;
+    }
+    if (unitsFailed) {
+        co_await getProductsFromDatabase(std::nullopt, false);
+    } else {
+        co_await getProductsFromDatabase(std::move(units), refresh);
+    }
+}
+
+Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
+    if (refresh) {
+        productOffset_ = 0;
+        products_ = std::make_shared<std::vector<std::shared_ptr<Product>>>();
+        emitLoading();
+        co_await callTheAPI(std::move(units), true);
+        co_return;
+    }
+    auto alive = guard_.token();
+    std::vector<Product> stored = co_await services_.db.getProducts();
+    if (!alive) {
+        co_return;
+    }
+    if (stored.empty()) {
+        co_await callTheAPI(std::move(units));
+        co_return;
+    }
+    if (units) {
+        addUOMList(*units, stored);
+    }
+    auto products = std::make_shared<std::vector<std::shared_ptr<Product>>>();
+    products->reserve(stored.size());
+    for (auto& product : stored) {
+        products->push_back(std::make_shared<Product>(std::move(product)));
+    }
+    products_ = std::move(products);
+    emitProducts(true);
+}
+
+Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
+    auto alive = guard_.token();
+    const int generation = generation_;
+    FlowServices services = services_;
+    int failures = 0;
+    for (;;) {
+        const std::int64_t offset = productOffset_;
+        std::optional<ProductResponse> reply;
+        try {
+            const std::int64_t shopId = co_await services.prefs.getShopId();
+            auto client = co_await services.dio.getClient();
+            reply = co_await client->getProducts(std::to_string(shopId), std::to_string(offset));
+        } catch (const std::exception& error) {
+            g_debug("getProducts failed at offset %lld: %s", static_cast<long long>(offset),
+                    error.what());
+        }
+        if (!alive || generation != generation_) {
+            co_return;
+        }
+        PageOutcome outcome = PageOutcome::Failed;
+        if (reply) {
+            try {
+                outcome = handleProductResponse(std::move(*reply), units, replaceStored);
+            } catch (const std::exception& error) {
+                g_debug("product page at offset %lld unusable: %s", static_cast<long long>(offset),
+                        error.what());
+            }
+        }
+        if (outcome == PageOutcome::Stop || outcome == PageOutcome::Last) {
+            co_return;
+        }
+        if (outcome == PageOutcome::More) {
+            failures = 0;
+            continue;
+        }
+        stream_.add(Response<ProductList>::error(kSomethingWentWrong));
+        if (++failures >= kPageAttempts) {
+            co_return;
+        }
+        co_await delay(services.clock, kFirstRetryPause * (1 << (failures - 1)));
+        if (!alive || generation != generation_) {
+            co_return;
+        }
+    }
+}
+
+HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, const Units& units,
+                                                      bool& replaceStored) {
+    if (!reply.succeeded()) {
+        return PageOutcome::Stop;
+    }
+    std::vector<Product> page = std::move(reply.products).value_or(std::vector<Product>{});
+    for (auto& product : page) {
+        product.unitTax = unitTax(product);
+    }
+    if (units) {
+        addUOMList(*units, page);
+    }
+    productTotal_ = reply.productCount;
+    if (replaceStored) {
+        issue(services_.db.deleteProduct());
+        replaceStored = false;
+    }
+    issue(services_.db.insertProducts(page));
+    products_->reserve(products_->size() + page.size());
+    for (auto& product : page) {
+        products_->push_back(std::make_shared<Product>(std::move(product)));
+    }
+    if (reachedTotal(productTotal_, productOffset_)) {
+        emitProducts(true);
+        return PageOutcome::Last;
+    }
+    productOffset_ += kPageSize;
+    emitProducts(false);
+    return PageOutcome::More;
+}
+
+Task<void> HomeBloc::getCustomerFromServer() {
+    auto alive = guard_.token();
+    FlowServices services = services_;
+    for (;;) {
+        const std::int64_t offset = customerOffset_;
+        std::optional<CustomerResponse> reply;
+        try {
+            const std::int64_t shopId = co_await services.prefs.getShopId();
+            auto client = co_await services.dio.getClient();
+            reply = co_await client->getCustomers(std::to_string(shopId), std::to_string(offset));
+        } catch (const std::exception& error) {
+            g_debug("getCustomers failed at offset %lld: %s", static_cast<long long>(offset),
+                    error.what());
+        }
+        if (!alive || !reply || !handleCustomerResponse(std::move(*reply))) {
+            co_return;
+        }
+    }
+}
+
+bool HomeBloc::handleCustomerResponse(CustomerResponse reply) {
+    if (!reply.succeeded()) {
+        return false;
+    }
+    customerTotal_ = reply.customerCount;
+    std::vector<Customer> customers = std::move(reply.customers).value_or(std::vector<Customer>{});
+    issue(services_.db.insertCustomers(customers));
+    if (reachedTotal(customerTotal_, customerOffset_)) {
+        return false;
+    }
+    customerOffset_ += kPageSize;
+    return true;
+}
+
+void HomeBloc::addUOMList(const std::vector<UOMModel>& units, std::vector<Product>& products) {
+    for (auto& product : products) {
+        for (const auto& unit : units) {
+            if (unit.id == product.id) {
+                product.uomId = unit.id;
+                product.uomName = unit.name;
+                break;
+            }
+        }
+    }
+}
+
+std::string HomeBloc::unitTax(const Product& product) {
+    const double inclusive = priceValue(product.priceTaxInclusive);
+    const double unit = priceValue(product.unitPrice);
+    return numberToText((inclusive - unit) / unit);
+}
+
+void HomeBloc::emitLoading() {
+    stream_.add(Response<ProductList>::loading(kLoadingMessage));
+}
+
+void HomeBloc::emitProducts(bool last) {
+    auto value = Response<ProductList>::completed(ProductList{products_, products_->size()});
+    value.isLoading = last;
+    stream_.add(std::move(value));
+}
+
+}  // namespace pos

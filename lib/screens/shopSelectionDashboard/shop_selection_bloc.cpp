@@ -1,0 +1,139 @@
+#include "screens/shopSelectionDashboard/shop_selection_bloc.h"
+
+#include <glib.h>
+
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "helper/session_currency.h"
+#include "screens/request_messages.h"
+
+namespace pos {
+
+namespace {
+constexpr std::int64_t kPageSize = 20;
+}  // namespace
+
+ShopSelectionBloc::ShopSelectionBloc(FlowServices services) : services_(std::move(services)) {}
+
+Task<void> ShopSelectionBloc::callTheAPI() {
+    auto alive = guard_.token();
+    stream_.add(Response<LoginResponse>::loading(kLoadingMessage));
+    FlowServices services = services_;
+    std::optional<LoginResponse> reply;
+    try {
+        auto client = co_await services.dio.getClient();
+        reply = co_await client->shopData();
+    } catch (const std::exception& error) {
+        g_debug("shopData failed: %s", error.what());
+    }
+    if (!alive) {
+        co_return;
+    }
+    if (!reply) {
+        stream_.add(Response<LoginResponse>::error(kSomethingWentWrong));
+        co_return;
+    }
+    handleResponse(std::move(*reply));
+}
+
+void ShopSelectionBloc::handleResponse(LoginResponse reply) {
+    if (!reply.succeeded()) {
+        stream_.add(Response<LoginResponse>::error(kSomethingWentWrong));
+        return;
+    }
+    issue(services_.prefs.saveAgentData(reply));
+    stream_.add(Response<LoginResponse>::completed(std::move(reply)));
+}
+
+Task<bool> ShopSelectionBloc::saveShopIdAndGetSession(POSConfig config,
+                                                      CategoryProvider& categories) {
+    if (starting_) {
+        co_return false;
+    }
+    auto alive = guard_.token();
+    starting_ = true;
+    FlowServices services = services_;
+    const std::int64_t id = config.id.value_or(0);
+
+    if (config.currency.empty()) {
+        SessionCurrency::set("", "");
+    } else {
+        const Currency& first = config.currency.front();
+        SessionCurrency::set(first.symbol.value_or(""), first.position.value_or(""));
+    }
+    issue(services.prefs.saveShopNameAndId(config));
+
+    bool done = false;
+    try {
+        co_await getSession(services, id);
+        issue(getPaymentMethod(services, id));
+        issue(getPriceListData(services, id, categories));
+        issue(services.prefs.setConfigId(id));
+        CashOpen cashOpen = co_await getCashOpenData(services, id);
+        if (alive) {
+            cashOpen_ = std::move(cashOpen);
+        }
+        co_await getCategories(services, id, 0);
+        done = true;
+    } catch (const std::exception& error) {
+        g_debug("session start stopped: %s", error.what());
+    }
+    if (alive) {
+        starting_ = false;
+    }
+    co_return done;
+}
+
+Task<void> ShopSelectionBloc::getSession(FlowServices services, std::int64_t shopId) {
+    auto client = co_await services.dio.getClient();
+    Session session = co_await client->shopSession(std::to_string(shopId));
+    if (!session.succeeded()) {
+        co_return;
+    }
+    issue(services.db.insertUsers(session.users.value_or(std::vector<User>{})));
+    issue(services.prefs.saveSession(session));
+}
+
+Task<void> ShopSelectionBloc::getPaymentMethod(FlowServices services, std::int64_t shopId) {
+    auto client = co_await services.dio.getClient();
+    PaymentResponse reply = co_await client->payments(std::to_string(shopId));
+    if (reply.succeeded()) {
+        issue(services.db.insertPayments(reply.payments.value_or(std::vector<Payment>{})));
+    }
+}
+
+Task<void> ShopSelectionBloc::getPriceListData(FlowServices services, std::int64_t shopId,
+                                               CategoryProvider& categories) {
+    auto client = co_await services.dio.getClient();
+    PriceListResponse reply = co_await client->getPriceListData(std::to_string(shopId));
+    if (reply.succeeded() && reply.pricelists && !reply.pricelists->empty()) {
+        issue(services.db.insertPriceList(*reply.pricelists));
+        // Queued behind the inserts, so it reads them.
+        issue(categories.fetchPriceListDataFromDb());
+    }
+}
+
+Task<CashOpen> ShopSelectionBloc::getCashOpenData(FlowServices services, std::int64_t shopId) {
+    auto client = co_await services.dio.getClient();
+    CashOpen reply = co_await client->getCashOpen(std::to_string(shopId));
+    issue(services.prefs.setAppOpened(reply.succeeded()));
+    issue(services.prefs.setConfigId(shopId));
+    co_return reply;
+}
+
+Task<void> ShopSelectionBloc::getCategories(FlowServices services, std::int64_t shopId,
+                                            std::int64_t offset) {
+    auto client = co_await services.dio.getClient();
+    CategoryResponse reply =
+        co_await client->getCategories(std::to_string(shopId), std::to_string(offset));
+    if (!reply.succeeded() || !reply.posCategories || reply.posCategories->empty()) {
+        co_return;
+    }
+    issue(services.db.insertCategories(*reply.posCategories));
+    issue(getCategories(std::move(services), shopId, offset + kPageSize));
+}
+
+}  // namespace pos

@@ -1,0 +1,47 @@
+#include "screens/splash/splash_bloc.h"
+
+#include <glib.h>
+
+#include <exception>
+#include <utility>
+
+#include "screens/request_messages.h"
+
+namespace pos {
+
+SplashBloc::SplashBloc(FlowServices services) : services_(std::move(services)) {
+    stream_.add(Response<SplashResponse>::loading(kLoadingMessage));
+    issue(callTheAPI());
+}
+
+Task<void> SplashBloc::callTheAPI() {
+    auto alive = guard_.token();
+    std::optional<SplashResponse> reply;
+    try {
+        auto client = co_await services_.dio.getClient();
+        reply = co_await client->splashData();
+    } catch (const std::exception& error) {
+        g_debug("splashData failed: %s", error.what());
+    }
+    if (!alive) {
+        co_return;
+    }
+    if (!reply) {
+        stream_.add(Response<SplashResponse>::error(kSomethingWentWrong));
+        co_return;
+    }
+    handleResponse(std::move(*reply));
+}
+
+void SplashBloc::handleResponse(SplashResponse reply) {
+    if (!reply.succeeded()) {
+        stream_.add(Response<SplashResponse>::error(reply.message.value_or("")));
+        return;
+    }
+    auto countries = reply.countries.value_or(std::vector<Country>{});
+    issue(services_.db.insertCounty(countries));
+    issue(services_.prefs.setInitalData(reply));
+    stream_.add(Response<SplashResponse>::completed(std::move(reply)));
+}
+
+}  // namespace pos
