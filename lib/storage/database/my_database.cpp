@@ -9,6 +9,7 @@
 
 #include "async/completion_source.h"
 #include "async/main_loop.h"
+#include "async/shutdown_drain.h"
 #include "helper/decimal_parse.h"
 #include "models/order/order_data.h"
 #include "storage/data_dir.h"
@@ -137,6 +138,13 @@ MyDatabase::~MyDatabase() = default;
 MyDatabase& MyDatabase::db() {
     auto& database = instance();
     if (!database) {
+        static const bool drainsAtShutdown = [] {
+            addShutdownDrain([] {
+                if (instance()) instance()->drain();
+            });
+            return true;
+        }();
+        (void)drainsAtShutdown;
         database = std::make_unique<MyDatabase>(defaultFile());
     }
     return *database;
