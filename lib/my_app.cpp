@@ -1,22 +1,58 @@
 #include "my_app.h"
 
+#include <glib.h>
+
 #include <stdexcept>
+#include <vector>
 
 #include "async/shutdown_drain.h"
+#include "engine/theme.h"
+#include "helper/app_localizations_delegate.h"
+#include "helper/locale_resolution.h"
 #include "providers/shared_state.h"
 #include "screens/splash/splash_page.h"
 
 namespace pos {
+namespace {
 
-MyApp::MyApp() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+std::vector<Locale> deviceLocales() {
+    std::vector<Locale> locales;
+    for (const gchar* const* name = g_get_language_names(); *name; ++name) {
+        locales.emplace_back(*name);
+    }
+    return locales;
+}
+
+}  // namespace
+
+MyApp::MyApp()
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      localizations_(std::make_shared<AppLocalizations>(
+          resolveAppLocale(deviceLocales(), appSupportedLocales()))) {
     set_name("MyApp");
+    g_set_application_name(kTitle);
+    Theme::load();
     provideSharedState(scope_);
-    auto* splash = Gtk::manage(new SplashPage());
-    pack_start(*splash, Gtk::PACK_EXPAND_WIDGET);
+    pack_start(frame_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
+    issue(loadTranslationsThenShowFirstScreen());
 }
 
 MyApp::~MyApp() { runShutdownDrains(); }
+
+Task<void> MyApp::loadTranslationsThenShowFirstScreen() {
+    auto alive = guard_.token();
+    try {
+        auto loaded = co_await AppLocalizationsDelegate().load(localizations_->locale());
+        if (!alive) co_return;
+        localizations_ = std::move(loaded);
+    } catch (const std::exception& failure) {
+        // Screens still work: every text shows as its key.
+        g_debug("translations not loaded: %s", failure.what());
+    }
+    if (!alive) co_return;
+    issue(frame_.navigator().replaceAll(std::make_unique<SplashPage>()));
+}
 
 MyApp& MyApp::of(const Gtk::Widget& widget) {
     for (auto* current = const_cast<Gtk::Widget*>(&widget); current;

@@ -2,13 +2,18 @@
 
 #include <gtkmm.h>
 
-#include <string>
+#include <memory>
 
+#include "async/lifetime_guard.h"
+#include "async/task.h"
+#include "engine/app_frame.h"
+#include "helper/app_localizations.h"
 #include "providers/state_scope.h"
 
 namespace pos {
 
-// The root view: the shared state objects above every screen, and the application frame.
+// The root view: the shared state objects above every screen, the translations, and the
+// application frame with its navigator. The first screen is shown once the translations are in.
 class MyApp : public Gtk::Box {
 public:
     static constexpr const char* kTitle = "Ralmo POS";
@@ -25,8 +30,17 @@ public:
         return scope_.get<T>();
     }
 
+    AppFrame& frame() { return frame_; }
+    // The loaded translation table (texts are their keys until it has loaded).
+    const AppLocalizations& localizations() const { return *localizations_; }
+
 private:
+    Task<void> loadTranslationsThenShowFirstScreen();
+
     StateScope scope_;
+    AppFrame frame_;
+    std::shared_ptr<AppLocalizations> localizations_;
+    LifetimeGuard guard_;
 };
 
 }  // namespace pos
