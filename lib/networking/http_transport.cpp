@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "async/completion_source.h"
+#include "helper/settings.h"
 
 namespace pos {
 namespace {
@@ -38,6 +39,17 @@ HttpError::Kind kindOf(const GError* error) {
         default:
             return HttpError::Kind::Other;
     }
+}
+
+HttpTimeouts timeoutsOf(const Settings& settings) {
+    HttpTimeouts timeouts;
+    if (settings.connectTimeoutSeconds > 0) {
+        timeouts.connect = std::chrono::seconds(settings.connectTimeoutSeconds);
+    }
+    if (settings.timeoutSeconds > 0) {
+        timeouts.overall = std::chrono::seconds(settings.timeoutSeconds);
+    }
+    return timeouts;
 }
 
 // One request in flight. It owns itself from send() until libsoup reports the outcome.
@@ -121,7 +133,7 @@ HttpTransport::~HttpTransport() {
 }
 
 HttpTransport& HttpTransport::shared() {
-    static HttpTransport transport;
+    static HttpTransport transport(systemClock(), timeoutsOf(Settings::current()));
     return transport;
 }
 

@@ -26,7 +26,7 @@ class HttpTransport {
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
 
-    // The process-wide transport on the system clock.
+    // The process-wide transport on the system clock, with the time-outs of the settings.
     static HttpTransport& shared();
 
     void setTimeouts(HttpTimeouts timeouts) { timeouts_ = timeouts; }
