@@ -155,4 +155,21 @@ std::string dumpJson(const Json& value) {
     return out;
 }
 
+std::optional<Json> parseJsonText(std::string_view text) {
+    struct TooDeep {};
+    try {
+        Json value = Json::parse(
+            text.begin(), text.end(),
+            [](int depth, Json::parse_event_t, Json&) {
+                if (depth > kMaxJsonDepth) throw TooDeep{};
+                return true;
+            },
+            false);
+        if (value.is_discarded()) return std::nullopt;
+        return value;
+    } catch (const TooDeep&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace pos

@@ -28,6 +28,14 @@ class RecordError : public std::runtime_error {
     std::string problem_;
 };
 
+// Far deeper than any reply, shallow enough that reading, copying and writing a value never
+// exhausts the stack.
+inline constexpr int kMaxJsonDepth = 100;
+
+// Parses JSON text from outside (a server reply); nothing when it is malformed or nested deeper
+// than kMaxJsonDepth.
+std::optional<Json> parseJsonText(std::string_view text);
+
 // Throws RecordError unless `value` is a JSON object (every record is read from one).
 void requireObject(const Json& value);
 

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "models/json_fields.h"
 #include "networking/api_error.h"
 
 namespace pos {
@@ -22,12 +23,12 @@ Json jsonObjectOf(const HttpReply& reply, const std::string& url) {
     if (reply.body.empty()) {
         throw ApiError(ApiError::Kind::EmptyBody, 0, url + " answered without a body");
     }
-    Json json = Json::parse(reply.body, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    std::optional<Json> json = parseJsonText(reply.body);
+    if (!json || !json->is_object()) {
         throw ApiError(ApiError::Kind::NotJsonObject, 0,
                        url + " answered with a body that is not a JSON object");
     }
-    return json;
+    return std::move(*json);
 }
 
 }  // namespace

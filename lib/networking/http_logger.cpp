@@ -3,7 +3,7 @@
 #include <glib.h>
 #include <strings.h>
 
-#include <nlohmann/json.hpp>
+#include "models/json_fields.h"
 
 namespace pos {
 namespace {
@@ -48,14 +48,14 @@ bool maskPins(nlohmann::ordered_json& value) {
 }  // namespace
 
 std::string HttpLogger::maskedBody(std::string_view body) {
-    auto json = nlohmann::ordered_json::parse(body, nullptr, false);
-    if (json.is_discarded()) {
+    auto json = parseJsonText(body);
+    if (!json) {
         // Unreadable text cannot be masked piece by piece: keep it out when it may hold a PIN.
         return body.find(kPinKey) == std::string_view::npos
                    ? std::string(body)
                    : "<" + std::to_string(body.size()) + " bytes withheld: holds a PIN>";
     }
-    return maskPins(json) ? json.dump() : std::string(body);
+    return maskPins(*json) ? json->dump() : std::string(body);
 }
 
 void HttpLogger::onRequest(const HttpRequest& request) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,17 +34,6 @@
 namespace pos {
 namespace {
 
-// Far deeper than any reply, shallow enough that copying and writing cannot exhaust the stack.
-constexpr int kMaxDepth = 100;
-
-Json parseBounded(std::string_view text) {
-    return Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaxDepth) {
-            throw RecordError("", "nested too deeply");
-        }
-        return true;
-    });
-}
 
 [[noreturn]] void fail(const char* record, const std::string& first, const std::string& second) {
     std::fprintf(stderr, "%s does not read back what it wrote:\n%s\n%s\n", record, first.c_str(),
@@ -60,7 +50,7 @@ void readAndWriteBack(const char* name, const Json& json) {
         return;
     }
     const std::string written = dumpJson(record.toJson());
-    const Record reread = Record::fromJson(parseBounded(written));
+    const Record reread = Record::fromJson(*parseJsonText(written));
     const std::string rewritten = dumpJson(reread.toJson());
     if (!(reread == record) || rewritten != written) {
         fail(name, written, rewritten);
@@ -82,14 +72,12 @@ void writeCashBodies(const Json& json) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pos;
-    Json json;
-    try {
-        json = parseBounded(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const Json::exception&) {
-        return 0;
-    } catch (const RecordError&) {
+    const std::optional<Json> parsed =
+        parseJsonText(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!parsed) {
         return 0;
     }
+    const Json& json = *parsed;
 #define POS_FUZZ_RECORD(Record) readAndWriteBack<Record>(#Record, json)
     // Session and reference records.
     POS_FUZZ_RECORD(BaseModel);

@@ -111,5 +111,17 @@ TEST(DumpJson, WritesFloatsInTheNumberTextFormAndKeepsKeyOrder) {
     EXPECT_EQ(dumpJson(Json(std::string("bad \xff byte"))), "\"bad \xef\xbf\xbd byte\"");
 }
 
+TEST(ParseJsonText, ReadsRepliesAndRefusesMalformedOrDeeplyNestedText) {
+    const auto nested = [](int depth) {
+        return std::string(depth, '[') + std::string(depth, ']');
+    };
+    EXPECT_EQ(parseJsonText(R"({"a":[1,{"b":null}]})")->dump(), R"({"a":[1,{"b":null}]})");
+    EXPECT_TRUE(parseJsonText(nested(kMaxJsonDepth)).has_value());
+    EXPECT_FALSE(parseJsonText(nested(kMaxJsonDepth + 1)).has_value());
+    EXPECT_FALSE(parseJsonText(nested(1000000)).has_value()) << "never exhausts the stack";
+    EXPECT_FALSE(parseJsonText("{\"a\":").has_value());
+    EXPECT_FALSE(parseJsonText("").has_value());
+}
+
 }  // namespace
 }  // namespace pos
