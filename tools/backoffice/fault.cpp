@@ -18,18 +18,18 @@ long long wholeValue(const std::string& item, const std::string& value) {
 
 }  // namespace
 
-Fault Fault::parse(const std::string& spec) {
-    const auto colon = spec.find(':');
+Fault Fault::parse(const std::string& text) {
+    const auto colon = text.find(':');
     if (colon == std::string::npos)
-        throw std::invalid_argument("expected ENDPOINT:FAULT in \"" + spec + "\"");
+        throw std::invalid_argument("expected ENDPOINT:FAULT in \"" + text + "\"");
     Fault fault;
-    fault.endpoint = spec.substr(0, colon);
+    fault.endpoint = text.substr(0, colon);
     const auto& names = endpointNames();
     if (fault.endpoint != "*" &&
         std::find(names.begin(), names.end(), fault.endpoint) == names.end()) {
         throw std::invalid_argument("unknown endpoint \"" + fault.endpoint + "\"");
     }
-    std::string rest = spec.substr(colon + 1);
+    std::string rest = text.substr(colon + 1);
     std::size_t start = 0;
     while (start <= rest.size()) {
         const auto end = std::min(rest.find(',', start), rest.size());

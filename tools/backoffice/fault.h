@@ -19,7 +19,7 @@ struct Fault {
     std::optional<int> times;            // only this many requests, then the fault is gone
 
     // Throws std::invalid_argument with the reason when the text is not a fault.
-    static Fault parse(const std::string& spec);
+    static Fault parse(const std::string& text);
     std::string describe() const;
 };
 
