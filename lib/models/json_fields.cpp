@@ -161,7 +161,7 @@ std::optional<Json> parseJsonText(std::string_view text) {
         Json value = Json::parse(
             text.begin(), text.end(),
             [](int depth, Json::parse_event_t, Json&) {
-                if (depth > kMaxJsonDepth) throw TooDeep{};
+                if (depth >= kMaxJsonDepth) throw TooDeep{};
                 return true;
             },
             false);
