@@ -160,8 +160,8 @@ std::vector<RecordedRequest> BackofficeProcess::requests() const {
     return requests;
 }
 
-void BackofficeProcess::setFault(const std::string& spec) {
-    control("POST", spec);
+void BackofficeProcess::setFault(const std::string& fault) {
+    control("POST", fault);
 }
 
 void BackofficeProcess::clearFaults() {

@@ -50,7 +50,7 @@ class BackofficeProcess {
     std::vector<RecordedRequest> requests() const;
 
     // Adds a fault, "ENDPOINT:ITEM[,ITEM...]" (tools/backoffice/README.md); throws when refused.
-    void setFault(const std::string& spec);
+    void setFault(const std::string& fault);
     void clearFaults();
 
     // Stops the process with SIGTERM and returns its exit code (-1 when it had to be killed).
