@@ -1,9 +1,58 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "async/clock.h"
+#include "async/lifetime_guard.h"
+#include "async/task.h"
+#include "models/customer/customer.h"
+#include "models/product/product.h"
 #include "providers/change_notifier.h"
+#include "storage/database/my_database.h"
 
 namespace pos {
 
-class CartCountNotifier : public ChangeNotifier {};
+// The cart being sold: its lines, mirrored in the cart table so it survives a restart, and its
+// customer. A line added from the grid is the grid's own record, so edits show on both.
+class CartCountNotifier : public ChangeNotifier {
+  public:
+    using Line = std::shared_ptr<Product>;
+
+    // Starts empty, then loads the stored lines.
+    CartCountNotifier(MyDatabase& db, Clock& clock);
+
+    Task<void> fetchCartProductFromDatabase();
+
+    const std::vector<Line>& products() const { return products_; }
+    std::size_t count() const { return products_.size(); }
+    const std::optional<Customer>& customer() const { return customer_; }
+
+    void addToCart(const Line& product, bool fromScan);
+    // The line with the product's id is replaced by this record (usually the line itself,
+    // edited in place) and stored.
+    void updateCartProduct(const Line& product);
+    void removeFromCart(const Line& product);
+    void setCustomer(std::optional<Customer> customer);
+    void removeList();
+    // Parks the current cart under holdCustomer, then installs the lines. False, with nothing
+    // changed, when the cart has lines but there is no customer to park it under.
+    bool updateList(std::vector<Line> lines, std::optional<Customer> holdCustomer,
+                    std::optional<Customer> newCustomer);
+
+    double getTotalAmount() const;
+    static double calculateFinalPrice(const Product& line);
+    double getTaxAmount() const;
+    static double calculateTax(const Product& line);
+
+  private:
+    MyDatabase& db_;
+    Clock& clock_;
+    std::vector<Line> products_;
+    std::optional<Customer> customer_;
+    LifetimeGuard guard_;
+};
 
 }  // namespace pos

@@ -21,7 +21,8 @@ void provideDefault(StateScope& scope) {
 
 void provideSharedState(StateScope& scope) {
     provideDefault<OrderProvider>(scope);
-    provideDefault<CartCountNotifier>(scope);
+    scope.provide<CartCountNotifier>(
+        [] { return std::make_unique<CartCountNotifier>(MyDatabase::db(), systemClock()); });
     scope.provide<CategoryProvider>(
         [] { return std::make_unique<CategoryProvider>(MyDatabase::db()); });
     scope.provide<CountryNotifier>([] {
