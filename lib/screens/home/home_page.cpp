@@ -1,0 +1,130 @@
+#include "screens/home/home_page.h"
+
+#include <utility>
+
+#include "customWidgets/common_widgets.h"
+#include "engine/app_frame.h"
+#include "my_app.h"
+#include "providers/cart_count_notifier.h"
+#include "providers/category_provider.h"
+#include "screens/dashboard/wide_layout.h"
+#include "screens/search/search_page.h"
+
+namespace pos {
+namespace {
+
+constexpr int kButtonMargin = 16;
+
+Gtk::Button& floatingButton(Gtk::Button& button, const char* name, const char* icon,
+                            const char* label) {
+    button.set_name(name);
+    button.set_image_from_icon_name(icon, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    button.set_tooltip_text(label);
+    button.get_accessible()->set_name(label);
+    button.get_style_context()->add_class("pos-floating-button");
+    return button;
+}
+
+}  // namespace
+
+HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowServices services,
+                   ImageCache* images)
+    : cart_(cart), categories_(categories), bloc_(std::move(services)), grid_(images) {
+    set_name("HomePage");
+    body_.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
+    body_.add(empty_, "empty");
+    body_.add(*CommonWidgets::showProgressbar(), "loading");
+    body_.add(area_, "products");
+    add(body_);
+
+    floatingButton(sync_, "syncButton", "view-refresh-symbolic", "Sync")
+        .signal_clicked()
+        .connect([this] { issue(bloc_.getUOMList(true)); });
+    floatingButton(search_, "searchButton", "system-search-symbolic", "Search")
+        .signal_clicked()
+        .connect([this] {
+            issue(AppFrame::of(*this).navigator().push(std::make_unique<SearchPage>()));
+        });
+    buttons_.set_name("floatingButtons");
+    buttons_.pack_start(sync_, Gtk::PACK_SHRINK);
+    buttons_.pack_start(search_, Gtk::PACK_SHRINK);
+    add_overlay(buttons_);
+    signal_get_child_position().connect(sigc::mem_fun(*this, &HomePage::placeButtons), false);
+
+    grid_.signalTapped().connect(sigc::mem_fun(*this, &HomePage::onTapped));
+    categoriesChanged_ =
+        categories_.signalChanged().connect(sigc::mem_fun(*this, &HomePage::scheduleFilter));
+    show_all();
+    body_.set_visible_child(empty_);
+    bloc_.stream().listen([this](const Response<ProductList>& value) { show(value); });
+}
+
+HomePage::~HomePage() {
+    bloc_.stream().close();
+    categoriesChanged_.disconnect();
+    filterIdle_.disconnect();
+}
+
+void HomePage::show(const Response<ProductList>& value) {
+    switch (value.status) {
+        case Status::LOADING:
+            body_.set_visible_child("loading");
+            return;
+        case Status::ERROR:
+            body_.set_visible_child(empty_);
+            return;
+        case Status::COMPLETED:
+            catalogue_ = value.data.value_or(ProductList{});
+            body_.set_visible_child(area_);
+            scheduleFilter();
+            return;
+    }
+}
+
+void HomePage::scheduleFilter() {
+    if (filterIdle_.connected()) {
+        return;
+    }
+    // Ahead of the next frame, once for any number of changes before it.
+    filterIdle_ = Glib::signal_idle().connect(
+        [this] {
+            applyFilter();
+            return false;
+        },
+        Glib::PRIORITY_HIGH_IDLE);
+}
+
+void HomePage::applyFilter() {
+    ProductGrid::Products shown(catalogue_.view().begin(), catalogue_.view().end());
+    grid_.setProducts(std::move(shown));
+    if (categories_.selected() != filteredCategory_) {
+        filteredCategory_ = categories_.selected();
+        grid_.scrollToTop();
+    }
+}
+
+void HomePage::onTapped(const std::shared_ptr<Product>& product) {
+    cart_.addToCart(product, false);
+    auto& snacks = AppFrame::of(*this).snackBars();
+    snacks.removeCurrentSnackBar();
+    snacks.showSnackBar(MyApp::of(*this).localizations().translate("addedToCart"),
+                        SnackKind::black);
+}
+
+bool HomePage::placeButtons(Gtk::Widget* widget, Gdk::Rectangle& box) {
+    if (widget != &buttons_) {
+        return false;
+    }
+    int minimum = 0;
+    int natural = 0;
+    buttons_.get_preferred_width(minimum, natural);
+    const int width = natural;
+    buttons_.get_preferred_height_for_width(width, minimum, natural);
+    const int height = natural;
+    const int pageWidth = get_allocated_width();
+    const int x = isTablet(*this) ? (pageWidth - width) / 2 : pageWidth - width - kButtonMargin;
+    box = Gdk::Rectangle(x, get_allocated_height() - height - kButtonMargin, width, height);
+    return true;
+}
+
+}  // namespace pos
