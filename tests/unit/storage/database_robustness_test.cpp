@@ -166,6 +166,27 @@ TEST_F(DatabaseTest, CorruptFileGivesAClearErrorAndNoCrash) {
     EXPECT_TRUE(syncWait(db().getProducts()).empty());
 }
 
+TEST_F(DatabaseTest, ReadOnlyFileRefusesWritesClearlyAndKeepsWhatIsStored) {
+    std::vector<Product> stored{makeProduct(1, "Stored before")};
+    syncWait(db().insertProducts(stored));
+    database.reset();
+    // Root ignores file permissions, so SQLite's own read-only switch stands in for them.
+    db("PRAGMA query_only = 1");
+
+    std::string error = errorOf(db().insertOrder("Order 1", "1700000000000000", "sync", "{}"));
+    EXPECT_NE(error.find("insertOrder: attempt to write a readonly database"), std::string::npos)
+        << error;
+    std::vector<Product> more{makeProduct(2, "Refused")};
+    issue(db().insertProducts(more));
+    settle();
+    ASSERT_EQ(issuedFailures.size(), 1u);
+    EXPECT_NE(issuedFailures[0].find("insertProducts: attempt to write a readonly database"),
+              std::string::npos);
+    auto products = syncWait(db().getProducts());
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0].displayName, "Stored before");
+}
+
 TEST_F(DatabaseTest, BadCreationDateFailsBeforeAnythingIsWritten) {
     std::string error = errorOf(db().insertOrder("A", "12x", "sync", "{}"));
     syncWait(db().database());
