@@ -1,0 +1,162 @@
+#include "providers/cart_count_notifier.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "helper/date_format.h"
+#include "helper/stored_decimal.h"
+#include "models/holdCart/hold_cart_model.h"
+#include "models/json_fields.h"
+
+namespace pos {
+
+namespace {
+
+bool hasDiscount(const Product& line) {
+    return line.discount && !line.discount->empty();
+}
+
+// The amount less the line's discount percentage.
+double lessDiscount(const Product& line, double amount) {
+    if (!hasDiscount(line) || amount == 0) {
+        return amount;
+    }
+    return amount - amount * storedDecimal(line.discount) / 100;
+}
+
+}  // namespace
+
+CartCountNotifier::CartCountNotifier(MyDatabase& db, Clock& clock) : db_(db), clock_(clock) {
+    issue(fetchCartProductFromDatabase());
+}
+
+Task<void> CartCountNotifier::fetchCartProductFromDatabase() {
+    auto alive = guard_.token();
+    std::vector<Product> stored = co_await db_.getCartProducts();
+    if (!alive) {
+        co_return;
+    }
+    std::vector<Line> lines;
+    lines.reserve(stored.size());
+    for (auto& row : stored) {
+        lines.push_back(std::make_shared<Product>(std::move(row)));
+    }
+    products_ = std::move(lines);
+    notifyListeners();
+}
+
+void CartCountNotifier::addToCart(const Line& product, bool fromScan) {
+    auto found = std::find_if(products_.begin(), products_.end(),
+                              [&](const Line& line) { return line->id == product->id; });
+    Line line;
+    if (found != products_.end()) {
+        line = *found;
+        ++line->unitCount;
+    } else {
+        line = product;
+        if (!fromScan) {
+            line->unitCount = 1;
+        }
+        products_.push_back(line);
+    }
+    notifyListeners();
+    issue(db_.insertCartProduct(*line));
+}
+
+void CartCountNotifier::updateCartProduct(const Line& product) {
+    auto found = std::find_if(products_.begin(), products_.end(),
+                              [&](const Line& line) { return line->id == product->id; });
+    if (found == products_.end()) {
+        return;
+    }
+    *found = product;
+    notifyListeners();
+    issue(db_.updateCartProduct(*product));
+}
+
+void CartCountNotifier::removeFromCart(const Line& product) {
+    product->discount.reset();
+    std::erase_if(products_, [&](const Line& line) {
+        if (line->id != product->id) {
+            return false;
+        }
+        // The line may be a record of its own (read back after a restart).
+        line->discount.reset();
+        return true;
+    });
+    notifyListeners();
+    issue(db_.deleteCartProduct(product->id.value_or(0)));
+}
+
+void CartCountNotifier::setCustomer(std::optional<Customer> customer) {
+    customer_ = std::move(customer);
+    notifyListeners();
+}
+
+void CartCountNotifier::removeList() {
+    products_.clear();
+    customer_.reset();
+    notifyListeners();
+    issue(db_.deleteCartTable());
+}
+
+bool CartCountNotifier::updateList(std::vector<Line> lines, std::optional<Customer> holdCustomer,
+                                   std::optional<Customer> newCustomer) {
+    if (!products_.empty()) {
+        if (!holdCustomer) {
+            return false;
+        }
+        HoldCartModel parked;
+        parked.date = formatDateTime(localNow(clock_));
+        parked.customer = std::move(holdCustomer);
+        parked.products.emplace();
+        parked.products->reserve(products_.size());
+        for (const auto& line : products_) {
+            parked.products->push_back(*line);
+        }
+        issue(db_.insertHoldCartData(parked.date, dumpJson(parked.toJson())));
+    }
+    customer_ = std::move(newCustomer);
+    notifyListeners();
+    products_ = std::move(lines);
+    notifyListeners();
+    issue(db_.deleteCartTable());
+    for (const auto& line : products_) {
+        issue(db_.insertCartProduct(*line));
+    }
+    return true;
+}
+
+double CartCountNotifier::getTotalAmount() const {
+    double total = 0.0;
+    for (const auto& line : products_) {
+        total += calculateFinalPrice(*line);
+    }
+    return total;
+}
+
+double CartCountNotifier::calculateFinalPrice(const Product& line) {
+    const double amount =
+        storedDecimal(line.priceTaxInclusive) * static_cast<double>(line.unitCount);
+    return lessDiscount(line, amount);
+}
+
+double CartCountNotifier::getTaxAmount() const {
+    double total = 0.0;
+    for (const auto& line : products_) {
+        total += calculateTax(*line);
+    }
+    return total;
+}
+
+// The tax the line's total really holds: per unit, times the quantity, less the discount.
+double CartCountNotifier::calculateTax(const Product& line) {
+    if (line.priceTaxInclusive == line.unitPrice) {
+        return 0.0;
+    }
+    const double tax =
+        taxRate(line.unitTax) * storedDecimal(line.unitPrice) * static_cast<double>(line.unitCount);
+    return lessDiscount(line, tax);
+}
+
+}  // namespace pos
