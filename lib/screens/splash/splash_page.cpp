@@ -1,10 +1,151 @@
 #include "screens/splash/splash_page.h"
 
+#include <glib.h>
+
+#include <exception>
+#include <utility>
+
+#include "customWidgets/common_widgets.h"
+#include "engine/app_frame.h"
+#include "screens/login/login_page.h"
+#include "screens/shopSelectionDashboard/shop_selection.h"
+
 namespace pos {
 
-SplashPage::SplashPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+SplashPage::SplashPage(FlowServices services)
+    : services_(std::move(services)), logo_("assets/images/logo.png", AssetPicture::Fit::cover) {
     set_name("SplashPage");
-    show_all();
+    background_.get_style_context()->add_class("pos-splash");
+    add(background_);
+    logo_.set_name("splashLogo");
+    logo_.get_accessible()->set_name("logo");
+    add_overlay(logo_);
+    spinner_.set_name("splashProgress");
+    spinner_.get_accessible()->set_name("Loading");
+    spinner_.set_size_request(36, 36);
+    spinner_.start();
+    add_overlay(spinner_);
+    signal_get_child_position().connect(sigc::mem_fun(*this, &SplashPage::placeChild), false);
+    background_.show();
+    logo_.show();
+    spinner_.show();
+    startFlow();
+}
+
+SplashPage::~SplashPage() {
+    routing_.disconnect();
+}
+
+void SplashPage::startFlow() {
+    // A new flow starts the request again and reports LOADING first.
+    bloc_ = std::make_unique<SplashBloc>(services_);
+    if (listening_) {
+        bloc_->stream().listen([this](const auto& response) { onResponse(response); });
+    }
+}
+
+void SplashPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
+    Gtk::Overlay::on_hierarchy_changed(previousToplevel);
+    // Responses wait in the flow's stream until the page is in the window and can route.
+    if (!listening_ && get_toplevel()->get_is_toplevel()) {
+        listening_ = true;
+        bloc_->stream().listen([this](const auto& response) { onResponse(response); });
+    }
+}
+
+void SplashPage::onResponse(const Response<SplashResponse>& response) {
+    switch (response.status) {
+        case Status::LOADING:
+            // Hidden, not dropped: the retry button that got here is still emitting.
+            if (errorBox_) errorBox_->hide();
+            logo_.show();
+            spinner_.show();
+            break;
+        case Status::COMPLETED:
+            if (!routed_) {
+                routed_ = true;
+                routing_ = Glib::signal_idle().connect([this] {
+                    issue(route());
+                    return false;
+                });
+            }
+            break;
+        case Status::ERROR:
+            showError(response.message.value_or(""));
+            break;
+    }
+}
+
+void SplashPage::showError(const std::string& message) {
+    logo_.hide();
+    spinner_.hide();
+    clearError();
+    errorBox_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
+    errorBox_->set_name("splashError");
+    errorBox_->set_halign(Gtk::ALIGN_CENTER);
+    errorBox_->set_valign(Gtk::ALIGN_CENTER);
+    errorBox_->pack_start(*CommonWidgets::showErrorMessage(message), Gtk::PACK_SHRINK);
+    auto* retry = Gtk::make_managed<Gtk::Button>(kRetry);
+    retry->set_name("splashRetry");
+    retry->get_accessible()->set_name(kRetry);
+    retry->get_style_context()->add_class("pos-accent-button");
+    retry->set_halign(Gtk::ALIGN_CENTER);
+    retry->signal_clicked().connect([this] { startFlow(); });
+    errorBox_->pack_start(*retry, Gtk::PACK_SHRINK);
+    add_overlay(*errorBox_);
+    errorBox_->show_all();
+}
+
+void SplashPage::clearError() {
+    if (errorBox_) {
+        Gtk::Container::remove(*errorBox_);
+        errorBox_.reset();
+    }
+}
+
+bool SplashPage::placeChild(Gtk::Widget* child, Gdk::Rectangle& allocation) {
+    const int width = get_allocated_width();
+    const int height = get_allocated_height();
+    int minimum = 0, natural = 0;
+    // Measured before every allocation, as GTK expects, even where the box is fixed.
+    child->get_preferred_width(minimum, natural);
+    child->get_preferred_height(minimum, natural);
+    if (child == &logo_) {
+        const int side = width > kNarrowUpTo ? kWideLogo : kNarrowLogo;
+        allocation = Gdk::Rectangle((width - side) / 2, kLogoTop, side, side);
+        return true;
+    }
+    if (child == &spinner_) {
+        int spinnerWidth = 0, spinnerHeight = 0;
+        child->get_preferred_width(minimum, spinnerWidth);
+        child->get_preferred_height(minimum, spinnerHeight);
+        allocation =
+            Gdk::Rectangle((width - spinnerWidth) / 2, height - kSpinnerBottom - spinnerHeight,
+                           spinnerWidth, spinnerHeight);
+        return true;
+    }
+    return false;
+}
+
+Task<void> SplashPage::route() {
+    auto alive = guard_.token();
+    FlowServices services = services_;
+    bool toShops = false;
+    try {
+        // Without a login key the shop list could only fail: the cashier logs in again.
+        toShops = co_await services.prefs.isLoggedIn() &&
+                  !(co_await services.prefs.getLoginKey()).empty();
+    } catch (const std::exception& error) {
+        g_debug("splash routing: %s", error.what());
+    }
+    if (!alive) co_return;
+    std::unique_ptr<Gtk::Widget> next;
+    if (toShops) {
+        next = ShopSelection::create(services);
+    } else {
+        next = std::make_unique<LoginPage>(services);
+    }
+    issue(AppFrame::of(*this).navigator().replace(std::move(next)));
 }
 
 }  // namespace pos

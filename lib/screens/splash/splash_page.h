@@ -2,12 +2,53 @@
 
 #include <gtkmm.h>
 
+#include <memory>
+#include <string>
+
+#include "async/lifetime_guard.h"
+#include "async/task.h"
+#include "screens/flow_services.h"
+#include "screens/splash/asset_picture.h"
+#include "screens/splash/splash_bloc.h"
+
 namespace pos {
 
-// The first screen of the till.
-class SplashPage : public Gtk::Box {
-public:
-    SplashPage();
+// The first screen: the logo while the start-up data comes in, then the login screen or, for a
+// cashier still logged in, the shop list. A failed start shows the error with a retry button.
+class SplashPage : public Gtk::Overlay {
+  public:
+    static constexpr int kLogoTop = 200;
+    static constexpr int kWideLogo = 248;
+    static constexpr int kNarrowLogo = 148;
+    static constexpr int kSpinnerBottom = 100;
+    // Screens up to this width show the smaller logo.
+    static constexpr int kNarrowUpTo = 600;
+    static constexpr const char* kRetry = "Retry";
+
+    explicit SplashPage(FlowServices services = FlowServices::standard());
+    ~SplashPage() override;
+
+  protected:
+    void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+
+  private:
+    void startFlow();
+    void onResponse(const Response<SplashResponse>& response);
+    void showError(const std::string& message);
+    void clearError();
+    bool placeChild(Gtk::Widget* child, Gdk::Rectangle& allocation);
+    Task<void> route();
+
+    FlowServices services_;
+    std::unique_ptr<SplashBloc> bloc_;
+    Gtk::EventBox background_;
+    AssetPicture logo_;
+    Gtk::Spinner spinner_;
+    std::unique_ptr<Gtk::Box> errorBox_;
+    bool listening_ = false;
+    bool routed_ = false;
+    sigc::connection routing_;
+    LifetimeGuard guard_;
 };
 
 }  // namespace pos

@@ -1,0 +1,285 @@
+#include "screens/login/login_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "constants/common_colors.h"
+#include "customWidgets/argb.h"
+#include "customWidgets/fade_in.h"
+#include "customWidgets/text_view.h"
+#include "engine/app_frame.h"
+#include "helper/settings.h"
+#include "my_app.h"
+#include "screens/shopSelectionDashboard/shop_selection.h"
+
+namespace pos {
+
+// The login button draws its own rounded body: its width and corner radius follow the state's
+// animation, which GTK 3 stylesheets cannot animate.
+class LoginButton : public Gtk::Button {
+  public:
+    LoginButton() { get_style_context()->add_class("pos-login-button"); }
+
+    void setRadius(double radius) {
+        radius_ = radius;
+        queue_draw();
+    }
+
+  protected:
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+        const double width = get_allocated_width();
+        const double height = get_allocated_height();
+        const double radius = std::min({radius_, width / 2, height / 2});
+        cr->begin_new_sub_path();
+        cr->arc(width - radius, radius, radius, -M_PI / 2, 0);
+        cr->arc(width - radius, height - radius, radius, 0, M_PI / 2);
+        cr->arc(radius, height - radius, radius, M_PI / 2, M_PI);
+        cr->arc(radius, radius, radius, M_PI, 3 * M_PI / 2);
+        cr->close_path();
+        Argb{CommonColors::backgroundColor}.setSource(cr);
+        cr->fill();
+        return Gtk::Button::on_draw(cr);
+    }
+
+  private:
+    double radius_ = LoginState::kButtonRadius;
+};
+
+namespace {
+
+constexpr int kFieldSides = 36;
+constexpr int kButtonHeight = 50;
+
+void named(Gtk::Widget& widget, const char* name, const std::string& accessible) {
+    widget.set_name(name);
+    widget.get_accessible()->set_name(accessible);
+}
+
+}  // namespace
+
+LoginPage::LoginPage(FlowServices services)
+    : services_(services),
+      state_(std::move(services), Settings::current().loginUser, Settings::current().loginPassword),
+      background_("assets/images/full_screen_bg.png", AssetPicture::Fit::fill),
+      card_(Gtk::ORIENTATION_VERTICAL),
+      buttonBox_(Gtk::ORIENTATION_HORIZONTAL) {
+    set_name("LoginPage");
+    add(overlay_);
+    overlay_.add(background_);
+    background_.set_name("loginBackground");
+    overlay_.add_overlay(buildCard());
+    overlay_.signal_get_child_position().connect(sigc::mem_fun(*this, &LoginPage::placeCard),
+                                                 false);
+    state_.signalChanged().connect(sigc::mem_fun(*this, &LoginPage::refresh));
+    refresh();
+    applyButtonLook();
+    show_all();
+    spinner_.set_visible(state_.isLoading());
+}
+
+LoginPage::~LoginPage() {
+    routing_.disconnect();
+    if (tickId_ != 0) {
+        remove_tick_callback(tickId_);
+    }
+}
+
+Gtk::Box& LoginPage::buildCard() {
+    card_.set_name("loginCard");
+    card_.get_style_context()->add_class("pos-login-card");
+    card_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+    scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    auto* content = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    content->set_valign(Gtk::ALIGN_CENTER);
+    scroller_.add(*content);
+
+    auto* logo =
+        Gtk::make_managed<AssetPicture>("assets/images/logo.png", AssetPicture::Fit::cover);
+    named(*logo, "loginLogo", "logo");
+    logo->set_size_request(58, 58);
+    logo->set_halign(Gtk::ALIGN_CENTER);
+    content->pack_start(*logo, Gtk::PACK_SHRINK);
+    auto* title =
+        Gtk::make_managed<TextView>(kTitle, TextView::Options{.topMargin = 4,
+                                                              .textSize = 22,
+                                                              .setBold = true,
+                                                              .textAlign = TextAlign::center,
+                                                              .name = "loginTitle"});
+    title->set_halign(Gtk::ALIGN_CENTER);
+    content->pack_start(*title, Gtk::PACK_SHRINK);
+
+    auto field = [&](Gtk::Entry& entry, Gtk::Label& error, int top) {
+        entry.set_margin_start(kFieldSides);
+        entry.set_margin_end(kFieldSides);
+        entry.set_margin_top(top);
+        entry.get_style_context()->add_class("pos-login-field");
+        content->pack_start(entry, Gtk::PACK_SHRINK);
+        error.set_xalign(0.0F);
+        error.set_margin_start(kFieldSides + 12);
+        error.set_margin_end(kFieldSides);
+        error.get_style_context()->add_class("pos-field-error");
+        error.set_no_show_all(true);
+        content->pack_start(error, Gtk::PACK_SHRINK);
+    };
+    field(userField_, userError_, 22);
+    userField_.set_text(state_.userName());
+    userField_.set_icon_from_icon_name("mail-unread-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    userField_.set_input_purpose(Gtk::INPUT_PURPOSE_EMAIL);
+    named(userField_, "loginUser", "User name");
+    userError_.set_name("loginUserError");
+    userField_.signal_changed().connect([this] { state_.setUserName(userField_.get_text()); });
+
+    field(passwordField_, passwordError_, 14);
+    passwordField_.set_text(state_.password());
+    passwordField_.set_invisible_char(U'\u2022');
+    passwordField_.set_icon_from_icon_name("security-high-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    passwordField_.set_icon_activatable(true, Gtk::ENTRY_ICON_SECONDARY);
+    named(passwordField_, "loginPassword", "Password");
+    passwordError_.set_name("loginPasswordError");
+    passwordField_.signal_changed().connect(
+        [this] { state_.setPassword(passwordField_.get_text()); });
+    passwordField_.signal_icon_press().connect([this](Gtk::EntryIconPosition position, auto*) {
+        if (position == Gtk::ENTRY_ICON_SECONDARY) state_.togglePasswordHidden();
+    });
+    // Enter in either field presses the button, as at any desktop login.
+    userField_.signal_activate().connect([this] { issue(login()); });
+    passwordField_.signal_activate().connect([this] { issue(login()); });
+
+    buttonBox_.set_size_request(-1, kButtonHeight);
+    buttonBox_.set_margin_top(14);
+    buttonBox_.set_margin_bottom(22);
+    buttonBox_.set_halign(Gtk::ALIGN_CENTER);
+    button_ = Gtk::make_managed<LoginButton>();
+    named(*button_, "loginButton", LoginState::kLoginLabel);
+    button_->signal_clicked().connect([this] { issue(login()); });
+    buttonBox_.pack_start(*button_, Gtk::PACK_SHRINK);
+    named(spinner_, "loginProgress", "Signing in");
+    spinner_.get_style_context()->add_class("pos-accent-spinner");
+    spinner_.set_size_request(36, 36);
+    spinner_.set_valign(Gtk::ALIGN_CENTER);
+    spinner_.set_no_show_all(true);
+    buttonBox_.pack_start(spinner_, Gtk::PACK_SHRINK);
+    content->pack_start(buttonBox_, Gtk::PACK_SHRINK);
+    return card_;
+}
+
+void LoginPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
+    Gtk::EventBox::on_hierarchy_changed(previousToplevel);
+    if (!textsSet_ && get_toplevel()->get_is_toplevel()) {
+        textsSet_ = true;
+        setTexts();
+        // The desktop's choice: without animations the button takes its new look at once.
+        state_.setAnimated(animationsEnabled(*this));
+    }
+}
+
+void LoginPage::setTexts() {
+    const auto& texts = MyApp::of(*this).localizations();
+    userField_.set_placeholder_text(texts.translate("emailPlaceholder"));
+    passwordField_.set_placeholder_text(texts.translate("passwordPlaceholder"));
+    userError_.set_text(texts.translate("pleaseFillField"));
+    passwordError_.set_text(texts.translate("pleaseFillField"));
+}
+
+void LoginPage::refresh() {
+    userError_.set_visible(state_.userName().empty());
+    passwordError_.set_visible(state_.password().empty());
+    const bool hidden = state_.passwordHidden();
+    passwordField_.set_visibility(!hidden);
+    // Hidden: no smart dashes or quotes; shown: the keyboard for visible passwords.
+    passwordField_.set_input_purpose(hidden ? Gtk::INPUT_PURPOSE_PASSWORD
+                                            : Gtk::INPUT_PURPOSE_FREE_FORM);
+    passwordField_.set_input_hints(Gtk::INPUT_HINT_NO_SPELLCHECK | Gtk::INPUT_HINT_NO_EMOJI);
+    passwordField_.set_icon_from_icon_name(
+        hidden ? "view-conceal-symbolic" : "view-reveal-symbolic", Gtk::ENTRY_ICON_SECONDARY);
+    passwordField_.set_icon_tooltip_text(hidden ? "Show password" : "Hide password",
+                                         Gtk::ENTRY_ICON_SECONDARY);
+    button_->set_label(state_.buttonLabel());
+    button_->set_visible(!state_.isLoading());
+    spinner_.set_visible(state_.isLoading());
+    if (state_.isLoading()) {
+        spinner_.start();
+    } else {
+        spinner_.stop();
+    }
+    startAnimation();
+}
+
+void LoginPage::startAnimation() {
+    applyButtonLook();
+    if (state_.isAnimating() && tickId_ == 0) {
+        tickId_ = add_tick_callback(sigc::mem_fun(*this, &LoginPage::onTick));
+    }
+}
+
+bool LoginPage::onTick(const Glib::RefPtr<Gdk::FrameClock>&) {
+    applyButtonLook();
+    if (state_.isAnimating()) {
+        return true;
+    }
+    tickId_ = 0;
+    return false;
+}
+
+void LoginPage::applyButtonLook() {
+    button_->set_size_request(static_cast<int>(std::lround(state_.buttonWidth())), kButtonHeight);
+    button_->setRadius(state_.buttonRadius());
+}
+
+void LoginPage::on_size_allocate(Gtk::Allocation& allocation) {
+    Gtk::EventBox::on_size_allocate(allocation);
+    background_.setAsset(allocation.get_width() > allocation.get_height()
+                             ? "assets/images/full_screen_bg.png"
+                             : "assets/images/full_screen_bg_v.png");
+}
+
+bool LoginPage::placeCard(Gtk::Widget* child, Gdk::Rectangle& allocation) {
+    if (child != &card_) {
+        return false;
+    }
+    const int width = overlay_.get_allocated_width();
+    const int height = overlay_.get_allocated_height();
+    int minimum = 0, natural = 0, minimumHeight = 0;
+    card_.get_preferred_width(minimum, natural);
+    card_.get_preferred_height(minimumHeight, natural);
+    const double share = width > kNarrowUpTo ? 2.0 : 1.2;
+    const int cardWidth = std::max(minimum, static_cast<int>(width / share));
+    const int cardHeight = std::max(minimumHeight, kCardHeight);
+    allocation =
+        Gdk::Rectangle((width - cardWidth) / 2, (height - cardHeight) / 2, cardWidth, cardHeight);
+    return true;
+}
+
+bool LoginPage::on_button_press_event(GdkEventButton* event) {
+    // A tap beside the fields takes the keyboard away from them.
+    removeFocus();
+    return Gtk::EventBox::on_button_press_event(event);
+}
+
+void LoginPage::removeFocus() {
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+        window->unset_focus();
+    }
+}
+
+Task<void> LoginPage::login() {
+    auto alive = guard_.token();
+    removeFocus();
+    auto outcome = co_await state_.onLoginPressed();
+    if (!alive || !outcome) co_return;
+    if (outcome->loggedIn) {
+        routing_ = Glib::signal_idle().connect([this] {
+            issue(AppFrame::of(*this).navigator().replace(ShopSelection::create(services_)));
+            return false;
+        });
+        co_return;
+    }
+    auto& snacks = AppFrame::of(*this).snackBars();
+    snacks.removeCurrentSnackBar();
+    snacks.showSnackBar(
+        outcome->message.value_or(MyApp::of(*this).localizations().translate("somethingWentWrong")),
+        SnackKind::red);
+}
+
+}  // namespace pos

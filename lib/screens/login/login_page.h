@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include "async/lifetime_guard.h"
+#include "async/task.h"
+#include "screens/flow_services.h"
+#include "screens/login/login_state.h"
+#include "screens/splash/asset_picture.h"
+
+namespace pos {
+
+class LoginButton;
+
+// Where a cashier signs in: a card over the background picture with the two fields and the
+// login button. Success replaces it by the shop list; a refusal says why in a red snack bar.
+class LoginPage : public Gtk::EventBox {
+  public:
+    static constexpr const char* kTitle = "Ralmo Tessaro POS";
+    static constexpr int kCardHeight = 380;
+    static constexpr int kNarrowUpTo = 600;
+
+    explicit LoginPage(FlowServices services = FlowServices::standard());
+    ~LoginPage() override;
+
+    LoginState& state() { return state_; }
+
+  protected:
+    void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+    bool on_button_press_event(GdkEventButton* event) override;
+
+  private:
+    Gtk::Box& buildCard();
+    void setTexts();
+    void refresh();
+    void startAnimation();
+    bool onTick(const Glib::RefPtr<Gdk::FrameClock>& clock);
+    void applyButtonLook();
+    bool placeCard(Gtk::Widget* child, Gdk::Rectangle& allocation);
+    void removeFocus();
+    Task<void> login();
+
+    FlowServices services_;
+    LoginState state_;
+    Gtk::Overlay overlay_;
+    AssetPicture background_;
+    Gtk::Box card_;
+    Gtk::ScrolledWindow scroller_;
+    Gtk::Entry userField_;
+    Gtk::Label userError_;
+    Gtk::Entry passwordField_;
+    Gtk::Label passwordError_;
+    Gtk::Box buttonBox_;
+    LoginButton* button_ = nullptr;
+    Gtk::Spinner spinner_;
+    bool textsSet_ = false;
+    guint tickId_ = 0;
+    sigc::connection routing_;
+    LifetimeGuard guard_;
+};
+
+}  // namespace pos
