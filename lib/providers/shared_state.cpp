@@ -30,7 +30,8 @@ void provideSharedState(StateScope& scope) {
         issue(countries->fetchCountryFromDb());
         return countries;
     });
-    provideDefault<SearchProvider>(scope);
+    scope.provide<SearchProvider>(
+        [] { return std::make_unique<SearchProvider>(MyDatabase::db()); });
     provideDefault<UserProvider>(scope);
     provideDefault<PaymentProvider>(scope);
     provideDefault<HoldCartProvider>(scope);
