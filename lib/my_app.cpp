@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -25,8 +27,11 @@ std::vector<Locale> deviceLocales() {
 
 }  // namespace
 
-MyApp::MyApp()
+MyApp::MyApp() : MyApp([] { return std::make_unique<SplashPage>(); }) {}
+
+MyApp::MyApp(FirstScreen firstScreen)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      firstScreen_(std::move(firstScreen)),
       localizations_(std::make_shared<AppLocalizations>(
           resolveAppLocale(deviceLocales(), appSupportedLocales()))) {
     set_name("MyApp");
@@ -35,10 +40,34 @@ MyApp::MyApp()
     provideSharedState(scope_);
     pack_start(frame_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
+    if (const char* screen = std::getenv("RALMOPOS_QUIT_AT_SCREEN")) {
+        quitOnceScreenDrawn(screen);
+    }
     issue(loadTranslationsThenShowFirstScreen());
 }
 
-MyApp::~MyApp() { runShutdownDrains(); }
+// Start-up timing: the till prints one line once the named screen has been painted, and
+// closes.
+void MyApp::quitOnceScreenDrawn(std::string screenName) {
+    quitAtScreen_ = std::move(screenName);
+    signal_draw().connect(sigc::mem_fun(*this, &MyApp::afterDraw), true);
+}
+
+bool MyApp::afterDraw(const Cairo::RefPtr<Cairo::Context>&) {
+    Gtk::Widget* top = frame_.navigator().top();
+    if (quitAtScreen_.empty() || !top || top->get_name() != quitAtScreen_ || !top->get_mapped()) {
+        return false;
+    }
+    std::printf("screen %s drawn\n", quitAtScreen_.c_str());
+    std::fflush(stdout);
+    quitAtScreen_.clear();
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) window->close();
+    return false;
+}
+
+MyApp::~MyApp() {
+    runShutdownDrains();
+}
 
 Task<void> MyApp::loadTranslationsThenShowFirstScreen() {
     auto alive = guard_.token();
@@ -51,7 +80,7 @@ Task<void> MyApp::loadTranslationsThenShowFirstScreen() {
         g_debug("translations not loaded: %s", failure.what());
     }
     if (!alive) co_return;
-    issue(frame_.navigator().replaceAll(std::make_unique<SplashPage>()));
+    issue(frame_.navigator().replaceAll(firstScreen_()));
 }
 
 MyApp& MyApp::of(const Gtk::Widget& widget) {

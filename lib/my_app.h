@@ -2,7 +2,9 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "async/lifetime_guard.h"
 #include "async/task.h"
@@ -15,10 +17,16 @@ namespace pos {
 // The root view: the shared state objects above every screen, the translations, and the
 // application frame with its navigator. The first screen is shown once the translations are in.
 class MyApp : public Gtk::Box {
-public:
+  public:
     static constexpr const char* kTitle = "Ralmo POS";
 
+    // Builds the first screen once the translations are in.
+    using FirstScreen = std::function<std::unique_ptr<Gtk::Widget>()>;
+
+    // The till: its first screen is the splash.
     MyApp();
+    // Another first screen (screen tests host the screen under test this way).
+    explicit MyApp(FirstScreen firstScreen);
     ~MyApp() override;
 
     // The root above the given widget (every screen and dialog lies below it).
@@ -34,12 +42,16 @@ public:
     // The loaded translation table (texts are their keys until it has loaded).
     const AppLocalizations& localizations() const { return *localizations_; }
 
-private:
+  private:
     Task<void> loadTranslationsThenShowFirstScreen();
+    void quitOnceScreenDrawn(std::string screenName);
+    bool afterDraw(const Cairo::RefPtr<Cairo::Context>& cr);
 
+    FirstScreen firstScreen_;
     StateScope scope_;
     AppFrame frame_;
     std::shared_ptr<AppLocalizations> localizations_;
+    std::string quitAtScreen_;
     LifetimeGuard guard_;
 };
 
