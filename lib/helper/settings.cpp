@@ -27,6 +27,8 @@ const SettingKey kKeys[] = {
     {"login", "password", &Settings::loginPassword},
     {"shop", "phone", &Settings::shopPhone},
     {"shop", "web", &Settings::shopWeb},
+    {"scanner", "max_key_gap_ms", &Settings::scannerMaxKeyGapMs},
+    {"scanner", "min_length", &Settings::scannerMinLength},
 };
 
 using KeyFile = std::unique_ptr<GKeyFile, decltype(&g_key_file_free)>;
@@ -39,16 +41,16 @@ void readText(GKeyFile* file, const SettingKey& key, std::string Settings::*fiel
     }
 }
 
-void readSeconds(GKeyFile* file, const SettingKey& key, int Settings::*field, Settings& settings,
-                 const std::filesystem::path& path) {
+void readWhole(GKeyFile* file, const SettingKey& key, int Settings::*field, Settings& settings,
+               const std::filesystem::path& path) {
     if (!g_key_file_has_key(file, key.group, key.name, nullptr)) {
         return;
     }
     GError* error = nullptr;
     const gint value = g_key_file_get_integer(file, key.group, key.name, &error);
     if (error || value <= 0) {
-        g_printerr("%s: [%s] %s is not a whole number of seconds above 0; using %d\n", path.c_str(),
-                   key.group, key.name, settings.*field);
+        g_printerr("%s: [%s] %s is not a whole number above 0; using %d\n", path.c_str(), key.group,
+                   key.name, settings.*field);
         g_clear_error(&error);
         return;
     }
@@ -78,7 +80,7 @@ Settings Settings::load(const std::filesystem::path& path) {
         if (auto* text = std::get_if<std::string Settings::*>(&key.field)) {
             readText(file.get(), key, *text, settings);
         } else {
-            readSeconds(file.get(), key, std::get<int Settings::*>(key.field), settings, path);
+            readWhole(file.get(), key, std::get<int Settings::*>(key.field), settings, path);
         }
     }
     return settings;

@@ -6,7 +6,7 @@
 namespace pos {
 
 // The till's deployment settings, read from an INI file at start-up. A setting that the file
-// does not give is empty (the time-outs keep their defaults).
+// does not give is empty (numbers keep their defaults).
 struct Settings {
     // [server]
     std::string serverBaseUrl;
@@ -19,6 +19,10 @@ struct Settings {
     // [shop]: printed on receipts.
     std::string shopPhone;
     std::string shopWeb;
+    // [scanner]: a keyboard-wedge scanner types its code and Enter; keys closer together than
+    // the gap, at least the minimum length of them, then Enter, are taken for a scan.
+    int scannerMaxKeyGapMs = 30;
+    int scannerMinLength = 4;
 
     // The settings in the file. A missing file gives the defaults; a file that cannot be read
     // is reported on stderr and gives the defaults too, so the till still starts.

@@ -26,6 +26,8 @@ void expectDefaults(const Settings& settings) {
     EXPECT_EQ(settings.loginPassword, "");
     EXPECT_EQ(settings.shopPhone, "");
     EXPECT_EQ(settings.shopWeb, "");
+    EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
+    EXPECT_EQ(settings.scannerMinLength, 4);
 }
 
 TEST(SettingsTest, ReadsEveryKey) {
@@ -42,6 +44,9 @@ password = p=ss word
 [shop]
 phone = +44 20 7946 0000
 web = www.shop.test
+[scanner]
+max_key_gap_ms = 45
+min_length = 6
 )");
     const Settings settings = Settings::load(dir / "ralmopos.conf");
     EXPECT_EQ(settings.serverBaseUrl, "https://shop.test:8443");
@@ -52,6 +57,8 @@ web = www.shop.test
     EXPECT_EQ(settings.loginPassword, "p=ss word");
     EXPECT_EQ(settings.shopPhone, "+44 20 7946 0000");
     EXPECT_EQ(settings.shopWeb, "www.shop.test");
+    EXPECT_EQ(settings.scannerMaxKeyGapMs, 45);
+    EXPECT_EQ(settings.scannerMinLength, 6);
 }
 
 // The shipped example names every key the way the reader expects it.
@@ -66,6 +73,8 @@ TEST(SettingsTest, ExampleFileFillsEverySetting) {
     EXPECT_EQ(settings.loginPassword, "cashier");
     EXPECT_FALSE(settings.shopPhone.empty());
     EXPECT_FALSE(settings.shopWeb.empty());
+    EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
+    EXPECT_EQ(settings.scannerMinLength, 4);
 }
 
 TEST(SettingsTest, MissingKeysKeepTheirDefaults) {
@@ -82,12 +91,14 @@ TEST(SettingsTest, UnreadableFilesGiveDefaultsAndTellWhy) {
     writeFile(dir / "broken.conf", "[server\nbase_url = http://x\n");
     writeFile(dir / "no-group.conf", "base_url = http://x\n");
     writeFile(dir / "bad-timeouts.conf", "[server]\nconnect_timeout_s = soon\ntimeout_s = -5\n");
+    writeFile(dir / "bad-scanner.conf", "[scanner]\nmax_key_gap_ms = fast\nmin_length = 0\n");
 
     const std::pair<const char*, const char*> cases[] = {
         {"missing.conf", ""},
         {"broken.conf", "broken.conf"},
         {"no-group.conf", "no-group.conf"},
         {"bad-timeouts.conf", "connect_timeout_s"},
+        {"bad-scanner.conf", "max_key_gap_ms"},
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);

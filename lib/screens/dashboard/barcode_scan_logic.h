@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "async/task.h"
+#include "providers/cart_count_notifier.h"
+#include "storage/database/my_database.h"
+
+namespace pos {
+
+// What the scanner reports when the cashier cancels.
+inline constexpr const char* kScanCancelled = "-1";
+// Shown in a red snack bar when a scan fails in any way.
+inline constexpr const char* kScanFailedMessage =
+    "Something went wrong, please try again after some time";
+
+// Adds the product that carries the scanned barcode to the cart, as a scan: a product already
+// in the cart gets one more unit. Completes with nothing on success or cancel, else with the
+// message to show; the cart is then unchanged.
+Task<std::optional<std::string>> addScannedProduct(std::string result, MyDatabase& db,
+                                                   CartCountNotifier& cart);
+
+}  // namespace pos
