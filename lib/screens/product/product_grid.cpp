@@ -15,8 +15,9 @@ constexpr int kMinimumSize = 120;
 
 }  // namespace
 
-ProductGrid::ProductGrid(ImageCache* cache)
+ProductGrid::ProductGrid(ImageCache* cache, ColumnsRule columns)
     : cache_(cache),
+      columnsRule_(columns),
       adjustment_(Gtk::Adjustment::create(0, 0, 0)),
       scrollbar_(adjustment_, Gtk::ORIENTATION_VERTICAL) {
     set_name("productGrid");
@@ -81,7 +82,7 @@ void ProductGrid::measure(int width) {
     const auto window = windowSize(*this);
     const int windowWidth = window.get_width() > 1 ? window.get_width() : width;
     const int windowHeight = window.get_height() > 1 ? window.get_height() : get_allocated_height();
-    columns_ = columnsFor(windowWidth, windowHeight);
+    columns_ = columnsRule_(windowWidth, windowHeight);
     tileWidth_ = static_cast<double>(std::max(0, width)) / columns_;
     tileHeight_ = std::max(1.0, tileWidth_ / tileAspect(windowWidth));
 }

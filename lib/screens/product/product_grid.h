@@ -21,7 +21,10 @@ class ProductGrid : public Gtk::Container {
   public:
     using Products = std::vector<std::shared_ptr<Product>>;
 
-    explicit ProductGrid(ImageCache* cache = nullptr);
+    // Columns for a window of the given size.
+    using ColumnsRule = int (*)(int windowWidth, int windowHeight);
+
+    explicit ProductGrid(ImageCache* cache = nullptr, ColumnsRule columns = &columnsFor);
     ~ProductGrid() override;
 
     static int columnsFor(int windowWidth, int windowHeight);
@@ -70,6 +73,7 @@ class ProductGrid : public Gtk::Container {
     void onScrolled();
 
     ImageCache* cache_;
+    ColumnsRule columnsRule_;
     Products products_;
     Glib::RefPtr<Gtk::Adjustment> adjustment_;
     Gtk::Scrollbar scrollbar_;
