@@ -35,7 +35,9 @@ MyApp::MyApp(FirstScreen firstScreen)
       localizations_(std::make_shared<AppLocalizations>(
           resolveAppLocale(deviceLocales(), appSupportedLocales()))) {
     set_name("MyApp");
-    g_set_application_name(kTitle);
+    // GLib takes the name once per process; screen tests build several roots.
+    static const bool named = (g_set_application_name(kTitle), true);
+    (void)named;
     Theme::load();
     provideSharedState(scope_);
     pack_start(frame_, Gtk::PACK_EXPAND_WIDGET);

@@ -160,6 +160,7 @@ Gtk::Widget* ShopSelection::buildUI(const LoginResponse& reply) {
                                                         .name = "shopListHeading",
                                                     }),
                        Gtk::PACK_SHRINK);
+    columns_ = get_allocated_width() > kNarrowUpTo ? 2 : 1;
     tiles_ = Gtk::make_managed<Gtk::Grid>();
     tiles_->set_name("shopTiles");
     tiles_->set_column_spacing(kColumnSpacing);
@@ -271,7 +272,8 @@ Task<void> ShopSelection::onResumeButtonClicked(POSConfig config) {
     if (bloc_->cashOpen()) {
         cashOpen_ = bloc_->cashOpen();
     }
-    issue(frame.navigator().replace(std::make_unique<DashBoard>(cashOpen_)));
+    issue(frame.navigator().replace(
+        std::make_unique<DashBoard>(cashOpen_, DashBoard::Services{.flows = services_})));
 }
 
 Task<void> ShopSelection::showLogoutMaterialDialog() {

@@ -1,0 +1,92 @@
+#include "screens/splash/splash_page.h"
+
+#include <gtest/gtest.h>
+
+#include "async/sync_wait.h"
+#include "main_loop_until.h"
+#include "screenshot.h"
+#include "startup_fixture.h"
+#include "widget_lookup.h"
+
+namespace pos::test {
+namespace {
+
+using SplashPageTest = StartupTest;
+
+TEST_F(SplashPageTest, RoutesToLoginOrShopListAfterTheStartUpData) {
+    struct Case {
+        bool loggedIn;
+        bool hasKey;
+        const char* next;
+    };
+    const Case cases[] = {
+        {false, false, "LoginPage"},
+        {true, true, "ShopSelection"},
+        // Logged in but the key is gone: only logging in again can help.
+        {true, false, "LoginPage"},
+    };
+    startOffice();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next);
+        syncWait(prefs.logout());
+        if (c.loggedIn) syncWait(prefs.setIsLoggedIn());
+        if (c.hasKey) syncWait(prefs.setLoginKey(BackofficeProcess::loginKey()));
+        const int shopLists = requestsTo("/tessaro/pos/dashboard");
+        show([this] { return std::make_unique<SplashPage>(services()); });
+        ASSERT_TRUE(waitForTop(c.next));
+        EXPECT_EQ(navigator().depth(), 1U) << "the splash is replaced, not covered";
+        if (std::string(c.next) == "ShopSelection") {
+            EXPECT_TRUE(runUntil([&] { return requestsTo("/tessaro/pos/dashboard") > shopLists; }))
+                << "the shop list is asked for at once";
+        }
+        window.reset();
+    }
+    EXPECT_EQ(requestsTo("/tessaro/pos/splashdata"), 3);
+}
+
+TEST_F(SplashPageTest, AFailedStartShowsTheErrorAndRetryFetchesAgain) {
+    startOffice({"--fault", "splashData:status=503"});
+    show([this] { return std::make_unique<SplashPage>(services()); });
+    auto* text = dynamic_cast<Gtk::Label*>(waitFor("errorText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->get_text(), "Something went wrong, Please try again later.");
+    EXPECT_FALSE(findByName(*navigator().top(), "splashLogo")->get_visible());
+    saveScreenshot(*window, "splash_error");
+
+    office->clearFaults();
+    auto* retry = dynamic_cast<Gtk::Button*>(waitFor("splashRetry"));
+    ASSERT_TRUE(retry);
+    retry->clicked();
+    EXPECT_TRUE(waitForTop("LoginPage"));
+    EXPECT_EQ(requestsTo("/tessaro/pos/splashdata"), 2);
+}
+
+TEST_F(SplashPageTest, TheLogoIsLargerAboveSixHundredPixels) {
+    // The start-up data never comes: the splash stays.
+    startOffice({"--fault", "splashData:delay=60000"});
+    show([this] { return std::make_unique<SplashPage>(services()); });
+    struct Case {
+        int width;
+        int side;
+    };
+    for (const auto& c : {Case{600, 148}, Case{601, 248}, Case{1280, 248}}) {
+        SCOPED_TRACE(c.width);
+        resize(c.width, 720);
+        Gtk::Widget* page = navigator().top();
+        Gtk::Widget* logo = findByName(*page, "splashLogo");
+        Gtk::Widget* spinner = findByName(*page, "splashProgress");
+        int x = 0, y = 0, spinnerX = 0, spinnerY = 0;
+        ASSERT_TRUE(logo->translate_coordinates(*page, 0, 0, x, y));
+        ASSERT_TRUE(spinner->translate_coordinates(*page, 0, 0, spinnerX, spinnerY));
+        EXPECT_EQ(logo->get_allocated_width(), c.side);
+        EXPECT_EQ(logo->get_allocated_height(), c.side);
+        EXPECT_EQ(y, 200);
+        EXPECT_EQ(x, (c.width - c.side) / 2);
+        EXPECT_EQ(spinnerY + spinner->get_allocated_height(), 720 - 100);
+        EXPECT_EQ(spinnerX + spinner->get_allocated_width() / 2, c.width / 2);
+    }
+    saveScreenshot(*window, "splash_1280");
+}
+
+}  // namespace
+}  // namespace pos::test

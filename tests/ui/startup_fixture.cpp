@@ -1,0 +1,99 @@
+#include "startup_fixture.h"
+
+#include <gio/gio.h>
+
+#include <cstdlib>
+
+#include "async/sync_wait.h"
+#include "main_loop_until.h"
+#include "storage/database/my_database.h"
+#include "widget_lookup.h"
+
+namespace pos::test {
+
+void StartupTest::SetUp() {
+    // glibmm's NetworkMonitor::get_default() takes a reference it was never given, so every
+    // dashboard on the desktop's monitor drops one from GIO's shared monitor when it goes.
+    // One more per test keeps the shared monitor alive for the next dashboard.
+    g_object_ref(g_network_monitor_get_default());
+    setenv("RALMOPOS_DATA_DIR", dir.path().c_str(), 1);
+    MyDatabase::resetDb();
+}
+
+void StartupTest::TearDown() {
+    window.reset();
+    flushMainLoop();
+    office.reset();
+    flushMainLoop();
+    MyDatabase::resetDb();
+    Settings::setCurrent({});
+}
+
+void StartupTest::startOffice(std::vector<std::string> args) {
+    office = std::make_unique<BackofficeProcess>(std::move(args));
+    Settings settings;
+    settings.serverBaseUrl = office->url();
+    settings.apiCredential = BackofficeProcess::kApiCredential;
+    settings.loginUser = "cashier";
+    Settings::setCurrent(settings);
+}
+
+void StartupTest::signIn() {
+    syncWait(prefs.setLoginKey(BackofficeProcess::loginKey()));
+    syncWait(prefs.setIsLoggedIn());
+}
+
+FlowServices StartupTest::services() {
+    MySharedPref keys = prefs;
+    CustomDio dio(
+        Settings::current(), [keys] { return keys.getLoginKey(); }, transport);
+    return {dio, prefs, MyDatabase::db(), clock};
+}
+
+void StartupTest::show(MyApp::FirstScreen first, int width, int height) {
+    window = std::make_unique<Gtk::Window>();
+    window->set_default_size(width, height);
+    app = Gtk::make_managed<MyApp>(std::move(first));
+    window->add(*app);
+    window->show();
+    ASSERT_TRUE(runUntil([&] { return window->get_mapped() && !topName().empty(); }));
+}
+
+void StartupTest::resize(int width, int height) {
+    window->resize(width, height);
+    ASSERT_TRUE(runUntil([&] {
+        return app->get_allocated_width() == width && app->get_allocated_height() == height;
+    }));
+    flushMainLoop();
+}
+
+std::string StartupTest::topName() {
+    Gtk::Widget* top = navigator().top();
+    return top ? std::string(top->get_name()) : "";
+}
+
+bool StartupTest::waitForTop(const std::string& name) {
+    return runUntil([&] { return topName() == name; }, std::chrono::seconds(20));
+}
+
+Gtk::Widget* StartupTest::waitFor(const std::string& name) {
+    Gtk::Widget* found = nullptr;
+    runUntil(
+        [&] {
+            Gtk::Widget* top = navigator().top();
+            found = top ? findByName(*top, name) : nullptr;
+            return found && found->is_visible() && found->get_mapped();
+        },
+        std::chrono::seconds(20));
+    return found;
+}
+
+int StartupTest::requestsTo(const std::string& path) const {
+    int count = 0;
+    for (const auto& request : office->requests()) {
+        count += request.path == path ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace pos::test
