@@ -1,7 +1,376 @@
 #include "screens/cart/cart_page.h"
 
-namespace pos {
+#include <any>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
-CartPage::CartPage() { set_name("CartPage"); }
+#include "engine/app_frame.h"
+#include "helper/asset_bundle.h"
+#include "helper/number_format.h"
+#include "my_app.h"
+#include "screens/balanceScreen/closing_balance_screen.h"
+#include "screens/customer/customer_list_page.h"
+#include "screens/dashboard/key_router.h"
+#include "screens/dashboard/scan_dialog.h"
+#include "screens/dashboard/wide_layout.h"
+#include "screens/paymentSelection/payment_screen.h"
+
+namespace pos {
+namespace {
+
+constexpr const char* kModeSelected = "pos-cart-mode-selected";
+constexpr int kIconSize = 24;
+
+// The pad row by row: "1" "2" "3" / "4" "5" "6" / "7" "8" "9" / blank "0" point.
+constexpr std::array<char, 12> kPadKeys{'1', '2', '3', '4', '5', '6', '7', '8', '9', ' ', '0', '.'};
+constexpr std::array<const char*, 4> kActionKeys{"qty", "disc", "price", "del"};
+constexpr std::array<CartMode, 3> kActionModes{CartMode::Qty, CartMode::Disc, CartMode::Price};
+
+// The key area is 12 equal columns and 4 equal rows: customer and payment 3 columns (a quarter
+// of the cart), each pad key 2 (a sixth), each action 3.
+constexpr int kCellColumns = 3;
+constexpr int kPadColumns = 2;
+constexpr int kPadLeft = 3;
+constexpr int kActionLeft = 9;
+
+const char* kKeyboardHelp =
+    "Digits and point type on the pad, Backspace deletes, Q quantity, D discount, P price, "
+    "Up and Down choose the line";
+
+std::string padName(char key) {
+    if (key == '.') return "padKeyPoint";
+    if (key == ' ') return "padKeyBlank";
+    return std::string("padKey") + key;
+}
+
+void cell(Gtk::Button& button, const std::string& name) {
+    button.set_name(name);
+    button.set_can_focus(false);
+    button.get_style_context()->add_class("pos-cart-cell");
+}
+
+void appBarButton(Gtk::Button& button, const char* name, Gtk::Image& image, const char* label) {
+    button.set_name(name);
+    button.set_relief(Gtk::RELIEF_NONE);
+    button.set_image(image);
+    button.set_always_show_image(true);
+    button.set_tooltip_text(label);
+    button.get_accessible()->set_name(label);
+    button.get_style_context()->add_class("pos-app-bar-button");
+}
+
+Gtk::Image& assetIcon(const std::string& asset) {
+    try {
+        return *Gtk::make_managed<Gtk::Image>(Gdk::Pixbuf::create_from_file(
+            AssetBundle::shared().path(asset).string(), kIconSize, kIconSize));
+    } catch (const Glib::Error& error) {
+        g_debug("CartPage: no icon %s: %s", asset.c_str(), error.what().c_str());
+    }
+    return *Gtk::make_managed<Gtk::Image>();
+}
+
+}  // namespace
+
+CartPage::CartPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+    set_name("CartPage");
+    get_style_context()->add_class("pos-cart");
+    buildAppBar();
+
+    lineBox_.set_name("cartLines");
+    lineBox_.set_valign(Gtk::ALIGN_START);
+    lines_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    lines_.add(lineBox_);
+
+    totals_.set_name("cartTotals");
+    totals_.get_style_context()->add_class("pos-cart-totals");
+    total_.set_name("cartTotal");
+    total_.set_xalign(1);
+    total_.get_style_context()->add_class("pos-cart-total");
+    taxes_.set_name("cartTaxes");
+    taxes_.set_xalign(1);
+    taxes_.get_style_context()->add_class("pos-cart-taxes");
+    totals_.pack_start(total_, Gtk::PACK_SHRINK);
+    totals_.pack_start(taxes_, Gtk::PACK_SHRINK);
+
+    buildKeys();
+    column_.set_name("cartColumn");
+    pack_start(appBar_, Gtk::PACK_SHRINK);
+    pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
+    show_all();
+    appBar_.hide();
+    column_.hide();
+}
+
+CartPage::~CartPage() {
+    cartChanged_.disconnect();
+    keyboard_.disconnect();
+    formIdle_.disconnect();
+}
+
+void CartPage::buildAppBar() {
+    appBar_.set_name("cartAppBar");
+    appBar_.get_style_context()->add_class("pos-app-bar");
+    title_.set_name("cartTitle");
+    title_.set_xalign(0);
+    title_.set_ellipsize(Pango::ELLIPSIZE_END);
+    title_.get_style_context()->add_class("pos-cart-title");
+    appBarButton(
+        scanButton_, "cartScanButton",
+        *Gtk::make_managed<Gtk::Image>("camera-photo-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR),
+        "Scan");
+    scanButton_.signal_clicked().connect([this] {
+        issue(AppFrame::of(*this).navigator().push(std::make_unique<ScanDialog>(),
+                                                   RouteOptions{.modal = true}));
+    });
+    closeButton_.set_name("cartCloseButton");
+    closeButton_.set_relief(Gtk::RELIEF_NONE);
+    closeButton_.get_style_context()->add_class("pos-app-bar-button");
+    closeButton_.get_style_context()->add_class("pos-cart-close");
+    closeButton_.signal_clicked().connect(sigc::mem_fun(*this, &CartPage::onClose));
+    appBarButton(holdButton_, "cartHoldButton", assetIcon("assets/images/remove_shopping_cart.svg"),
+                 "Hold cart");
+    holdButton_.signal_clicked().connect(sigc::mem_fun(*this, &CartPage::onHold));
+    appBar_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
+    appBar_.pack_start(scanButton_, Gtk::PACK_SHRINK);
+    appBar_.pack_start(closeButton_, Gtk::PACK_SHRINK);
+    appBar_.pack_start(holdButton_, Gtk::PACK_SHRINK);
+}
+
+void CartPage::buildKeys() {
+    keys_.set_name("cartKeys");
+    keys_.get_style_context()->add_class("pos-cart-keys");
+    keys_.set_column_homogeneous(true);
+    keys_.set_row_homogeneous(true);
+    keys_.set_tooltip_text(kKeyboardHelp);
+
+    auto cellContent = [](Gtk::Button& button, const char* icon, Gtk::Label& label) {
+        auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+        box->set_valign(Gtk::ALIGN_CENTER);
+        box->pack_start(*Gtk::make_managed<Gtk::Image>(icon, Gtk::ICON_SIZE_LARGE_TOOLBAR),
+                        Gtk::PACK_SHRINK);
+        label.set_justify(Gtk::JUSTIFY_CENTER);
+        label.set_line_wrap(true);
+        label.set_lines(4);
+        label.set_ellipsize(Pango::ELLIPSIZE_END);
+        label.set_max_width_chars(1);
+        box->pack_start(label, Gtk::PACK_SHRINK);
+        button.add(*box);
+    };
+    cell(customerCell_, "customerCell");
+    customerName_.set_name("customerName");
+    cellContent(customerCell_, "avatar-default-symbolic", customerName_);
+    customerCell_.signal_clicked().connect(sigc::mem_fun(*this, &CartPage::onCustomer));
+    keys_.attach(customerCell_, 0, 0, kCellColumns, 2);
+    cell(paymentCell_, "paymentCell");
+    cellContent(paymentCell_, "media-playback-start-symbolic", paymentLabel_);
+    paymentCell_.signal_clicked().connect(sigc::mem_fun(*this, &CartPage::onPayment));
+    keys_.attach(paymentCell_, 0, 2, kCellColumns, 2);
+
+    for (std::size_t i = 0; i < kPadKeys.size(); ++i) {
+        const char key = kPadKeys[i];
+        auto& button = pad_[i];
+        cell(button, padName(key));
+        button.set_label(key == ' ' || key == '.' ? "" : std::string(1, key));
+        if (key == '.') {
+            button.signal_clicked().connect([this] { press({CartKey::Kind::Point}); });
+        } else if (key != ' ') {
+            button.signal_clicked().connect([this, key] { press({CartKey::Kind::Digit, key}); });
+        }
+        keys_.attach(button, kPadLeft + static_cast<int>(i % 3) * kPadColumns,
+                     static_cast<int>(i / 3), kPadColumns, 1);
+    }
+    for (std::size_t i = 0; i < kActionKeys.size(); ++i) {
+        auto& button = actions_[i];
+        cell(button, std::string(kActionKeys[i]) + "Key");
+        if (i < kActionModes.size()) {
+            const CartMode mode = kActionModes[i];
+            button.signal_clicked().connect([this, mode] {
+                press({CartKey::Kind::SetMode, '0', mode});
+            });
+        } else {
+            button.signal_clicked().connect([this] { press({CartKey::Kind::Delete}); });
+        }
+        keys_.attach(button, kActionLeft, static_cast<int>(i), kCellColumns, 1);
+    }
+}
+
+void CartPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
+    Gtk::Box::on_hierarchy_changed(previousToplevel);
+    if (app_ || !get_toplevel()->get_is_toplevel()) return;
+    try {
+        bind(MyApp::of(*this));
+    } catch (const std::logic_error&) {
+        // Not below the root view (yet).
+    }
+}
+
+void CartPage::bind(MyApp& app) {
+    app_ = &app;
+    cart_ = &app.read<CartCountNotifier>();
+    state_ = std::make_unique<CartPageState>(*cart_);
+    cartChanged_ = cart_->signalChanged().connect(sigc::mem_fun(*this, &CartPage::refresh));
+    title_.set_text(translate("cartPage"));
+    closeButton_.set_label(translate("close"));
+    closeButton_.get_accessible()->set_name(closeButton_.get_label());
+    paymentLabel_.set_text(translate("payment"));
+    for (std::size_t i = 0; i < kActionKeys.size(); ++i) {
+        actions_[i].set_label(translate(kActionKeys[i]));
+    }
+    column_.show();
+    refresh();
+}
+
+void CartPage::on_map() {
+    Gtk::Box::on_map();
+    // The selling screen's keyboard router exists once the dashboard is in its window.
+    if (state_ && !keyboard_.connected()) {
+        if (auto* router = KeyRouter::of(*this)) {
+            keyboard_ = router->connectKeys(sigc::mem_fun(*this, &CartPage::onKey));
+        }
+    }
+}
+
+void CartPage::on_size_allocate(Gtk::Allocation& allocation) {
+    Gtk::Box::on_size_allocate(allocation);
+    if (!state_) return;
+    wantFullForm_ = state_->fullFormShown || !isTablet(*this);
+    // Showing or hiding the app bar changes the layout: not from inside this pass.
+    if (wantFullForm_ != appBar_.get_visible() && !formIdle_.connected()) {
+        formIdle_ = Glib::signal_idle().connect([this] {
+            applyForm();
+            return false;
+        });
+    }
+}
+
+void CartPage::applyForm() {
+    appBar_.set_visible(wantFullForm_);
+}
+
+bool CartPage::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+    if (state_ && appBar_.get_visible()) state_->fullFormShown = true;
+    return Gtk::Box::on_draw(cr);
+}
+
+std::string CartPage::translate(const char* key) const {
+    return app_->localizations().translate(key);
+}
+
+CartLineRow* CartPage::row(std::size_t position) const {
+    return position < rows_.size() ? rows_[position].get() : nullptr;
+}
+
+void CartPage::refresh() {
+    refreshLines();
+    total_.set_text(translate("total") + ":  " + twoDecimals(cart_->getTotalAmount()));
+    const double tax = cart_->getTaxAmount();
+    taxes_.set_visible(tax > 0);
+    if (tax > 0) taxes_.set_text(translate("taxes") + ": " + twoDecimals(tax));
+    const auto& customer = cart_->customer();
+    customerName_.set_text(customer ? customer->name.value_or("") : translate("customer"));
+    holdButton_.set_visible(cart_->count() > 0);
+    refreshKeys();
+}
+
+void CartPage::refreshLines() {
+    const auto& lines = cart_->products();
+    while (rows_.size() > lines.size()) {
+        lineBox_.remove(*rows_.back());
+        rows_.pop_back();
+    }
+    while (rows_.size() < lines.size()) {
+        const std::size_t position = rows_.size();
+        auto row = std::make_unique<CartLineRow>();
+        row->set_name("cartLine" + std::to_string(position));
+        row->signal_clicked().connect([this, position] {
+            state_->selectLine(position);
+            refreshLines();
+            refreshKeys();
+        });
+        lineBox_.pack_start(*row, Gtk::PACK_SHRINK);
+        row->show();
+        rows_.push_back(std::move(row));
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        rows_[i]->bind(*lines[i], i == state_->selectedLine());
+    }
+}
+
+void CartPage::refreshKeys() {
+    scanButton_.set_visible(state_->selectedLine() == 0);
+    for (std::size_t i = 0; i < kActionModes.size(); ++i) {
+        auto style = actions_[i].get_style_context();
+        if (kActionModes[i] == state_->mode()) {
+            style->add_class(kModeSelected);
+        } else {
+            style->remove_class(kModeSelected);
+        }
+    }
+    pad_.back().set_label(state_->mode() == CartMode::Qty ? "" : ".");
+}
+
+void CartPage::press(const CartKey& key) {
+    if (!state_) return;
+    state_->press(key);
+    // Edits reach the page through the cart's notification; selection and mode do not.
+    if (key.kind == CartKey::Kind::SetMode || key.kind == CartKey::Kind::Up ||
+        key.kind == CartKey::Kind::Down) {
+        refreshLines();
+        refreshKeys();
+    }
+}
+
+bool CartPage::onKey(const GdkEventKey& event) {
+    if (!get_is_drawable() || !is_sensitive()) return false;
+    if (event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
+    const auto key = cartKeyFor(event.keyval);
+    if (!key) return false;
+    press(*key);
+    return true;
+}
+
+void CartPage::onCustomer() {
+    issue(chooseCustomer(*this, guard_.token(), *cart_));
+}
+
+Task<void> CartPage::chooseCustomer(Gtk::Widget& context, LifetimeGuard::Token alive,
+                                    CartCountNotifier& cart) {
+    std::any chosen =
+        co_await AppFrame::of(context).navigator().push(std::make_unique<CustomerListPage>());
+    if (!alive) co_return;
+    const auto* customer = std::any_cast<Customer>(&chosen);
+    cart.setCustomer(customer ? std::optional<Customer>(*customer) : std::nullopt);
+}
+
+void CartPage::onPayment() {
+    auto& frame = AppFrame::of(*this);
+    if (cart_->count() == 0) {
+        frame.snackBars().showSnackBar(translate("emptyCart"), SnackKind::red);
+    } else if (!cart_->customer()) {
+        frame.snackBars().showSnackBar(translate("pleaseSelectCustomer"), SnackKind::red);
+    } else {
+        issue(frame.navigator().push(std::make_unique<PaymentScreen>(cart_->customer())));
+    }
+}
+
+void CartPage::onHold() {
+    auto& frame = AppFrame::of(*this);
+    if (!cart_->customer()) {
+        frame.snackBars().showSnackBar(translate("pleaseSelectCustomer"), SnackKind::red);
+        return;
+    }
+    auto dialog = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    dialog->set_name("holdCartDialog");
+    dialog->get_style_context()->add_class("pos-dialog");
+    dialog->set_halign(Gtk::ALIGN_CENTER);
+    dialog->set_valign(Gtk::ALIGN_CENTER);
+    dialog->show_all();
+    issue(frame.navigator().push(std::move(dialog), RouteOptions{.modal = true}));
+}
+
+void CartPage::onClose() {
+    issue(AppFrame::of(*this).navigator().push(std::make_unique<ClosingBalanceScreen>()));
+}
 
 }  // namespace pos

@@ -2,12 +2,92 @@
 
 #include <gtkmm.h>
 
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "async/lifetime_guard.h"
+#include "async/task.h"
+#include "screens/cart/cart_column.h"
+#include "screens/cart/cart_line_row.h"
+#include "screens/cart/cart_page_state.h"
+
 namespace pos {
 
-// The cart with its number pad: beside the grid in the wide layout, else a screen of its own.
+class MyApp;
+
+// The cart with its number pad: beside the grid in the wide layout (body only), else a screen
+// of its own with an app bar, which it keeps once it has been drawn that way. It comes alive
+// once it is placed below the root view.
 class CartPage : public Gtk::Box {
   public:
     CartPage();
+    ~CartPage() override;
+
+    // Null until the page is below the root view.
+    CartPageState* state() { return state_.get(); }
+    bool showsAppBar() const { return appBar_.get_visible(); }
+    // The row of the line at a position, or null.
+    CartLineRow* row(std::size_t position) const;
+
+  protected:
+    void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+    void on_map() override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+
+  private:
+    void bind(MyApp& app);
+    void buildAppBar();
+    void buildKeys();
+    std::string translate(const char* key) const;
+
+    // Brings the whole page in line with the cart and the page state.
+    void refresh();
+    void refreshLines();
+    void refreshKeys();
+    void applyForm();
+    void press(const CartKey& key);
+    bool onKey(const GdkEventKey& event);
+
+    void onCustomer();
+    void onPayment();
+    void onHold();
+    void onClose();
+    static Task<void> chooseCustomer(Gtk::Widget& context, LifetimeGuard::Token alive,
+                                     CartCountNotifier& cart);
+
+    MyApp* app_ = nullptr;
+    CartCountNotifier* cart_ = nullptr;
+    std::unique_ptr<CartPageState> state_;
+
+    Gtk::Box appBar_{Gtk::ORIENTATION_HORIZONTAL, 4};
+    Gtk::Label title_;
+    Gtk::Button scanButton_;
+    Gtk::Button closeButton_;
+    Gtk::Button holdButton_;
+
+    Gtk::Box lineBox_{Gtk::ORIENTATION_VERTICAL};
+    Gtk::ScrolledWindow lines_;
+    std::vector<std::unique_ptr<CartLineRow>> rows_;
+    Gtk::Box totals_{Gtk::ORIENTATION_VERTICAL};
+    Gtk::Label total_;
+    Gtk::Label taxes_;
+    Gtk::Grid keys_;
+    Gtk::Button customerCell_;
+    Gtk::Label customerName_;
+    Gtk::Button paymentCell_;
+    Gtk::Label paymentLabel_;
+    std::array<Gtk::Button, 12> pad_;
+    std::array<Gtk::Button, 4> actions_;
+    CartColumn column_{lines_, totals_, keys_};
+
+    bool wantFullForm_ = false;
+    sigc::connection cartChanged_;
+    sigc::connection keyboard_;
+    sigc::connection formIdle_;
+    LifetimeGuard guard_;
 };
 
 }  // namespace pos
