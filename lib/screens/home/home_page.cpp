@@ -8,6 +8,7 @@
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "screens/dashboard/wide_layout.h"
+#include "screens/home/product_filter_logic.h"
 #include "screens/search/search_page.h"
 
 namespace pos {
@@ -95,8 +96,7 @@ void HomePage::scheduleFilter() {
 }
 
 void HomePage::applyFilter() {
-    ProductGrid::Products shown(catalogue_.view().begin(), catalogue_.view().end());
-    grid_.setProducts(std::move(shown));
+    grid_.setProducts(filterProductList(catalogue_, categories_));
     if (categories_.selected() != filteredCategory_) {
         filteredCategory_ = categories_.selected();
         grid_.scrollToTop();

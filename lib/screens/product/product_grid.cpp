@@ -192,9 +192,9 @@ void ProductGrid::on_realize() {
 }
 
 void ProductGrid::on_unrealize() {
-    unregister_window(window_);
-    window_.reset();
+    // The default handler unregisters and destroys the widget's own window.
     Gtk::Container::on_unrealize();
+    window_.reset();
 }
 
 void ProductGrid::on_size_allocate(Gtk::Allocation& allocation) {
@@ -205,6 +205,10 @@ void ProductGrid::on_size_allocate(Gtk::Allocation& allocation) {
     }
     const int width = allocation.get_width();
     const int height = allocation.get_height();
+    if (width <= 1 || height <= 1) {
+        // Not really shown (a page set aside): keep the rows and scroll position as they are.
+        return;
+    }
     const int areaWidth = tileAreaWidth();
     measure(areaWidth);
 

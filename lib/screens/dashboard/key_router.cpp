@@ -1,0 +1,89 @@
+#include "screens/dashboard/key_router.h"
+
+#include <utility>
+
+#include "helper/settings.h"
+
+namespace pos {
+namespace {
+
+constexpr const char* kRouterKey = "pos-key-router";
+
+bool isEnter(guint keyval) {
+    return keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
+}
+
+}  // namespace
+
+KeyRouter::KeyRouter(Gtk::Window& window, Clock& clock, std::function<bool()> scanAllowed,
+                     std::function<void(std::string)> onScan)
+    : window_(window),
+      scanAllowed_(std::move(scanAllowed)),
+      burst_(clock, ScanBurst::Thresholds::fromSettings(Settings::current()), std::move(onScan)) {
+    window_.set_data(kRouterKey, this);
+    // Ahead of the window's own handling: a key reaches the focused widget only when handed on.
+    keyPress_ = window_.signal_key_press_event().connect(
+        sigc::mem_fun(*this, &KeyRouter::onKeyPress), false);
+}
+
+KeyRouter::~KeyRouter() {
+    *alive_ = false;
+    keyPress_.disconnect();
+    if (window_.get_data(kRouterKey) == this) {
+        window_.remove_data(kRouterKey);
+    }
+}
+
+KeyRouter* KeyRouter::of(const Gtk::Widget& widget) {
+    auto* window = dynamic_cast<Gtk::Window*>(const_cast<Gtk::Container*>(widget.get_toplevel()));
+    return window ? static_cast<KeyRouter*>(window->get_data(kRouterKey)) : nullptr;
+}
+
+sigc::connection KeyRouter::connectKeys(KeyHandler handler) {
+    return keys_.connect(std::move(handler));
+}
+
+bool KeyRouter::textFieldFocused() const {
+    auto* focus = window_.get_focus();
+    return dynamic_cast<Gtk::Entry*>(focus) || dynamic_cast<Gtk::TextView*>(focus);
+}
+
+bool KeyRouter::onKeyPress(GdkEventKey* event) {
+    if (replaying_) {
+        return false;
+    }
+    if (!scanAllowed_()) {
+        return keys_.emit(*event);
+    }
+    const ScanKey key{static_cast<char32_t>(gdk_keyval_to_unicode(event->keyval)),
+                      isEnter(event->keyval), event->time, textFieldFocused()};
+    const std::uint64_t id = nextKey_++;
+    HeldEvent copy(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), gdk_event_free);
+    feeding_ = id;
+    handedOnNow_ = false;
+    burst_.feed(key, [this, id, copy, alive = alive_] {
+        if (!*alive) {
+            return;
+        }
+        if (feeding_ == id) {
+            handedOnNow_ = true;
+        } else {
+            handOnLater(copy);
+        }
+    });
+    feeding_ = 0;
+    // Typing handed on at once goes its usual way; a held key waits for the burst to end.
+    return handedOnNow_ ? keys_.emit(*event) : true;
+}
+
+void KeyRouter::handOnLater(const HeldEvent& event) {
+    if (keys_.emit(event->key)) {
+        return;
+    }
+    // Through the window's whole key handling (focus, mnemonics, Tab), past this router.
+    replaying_ = true;
+    gtk_main_do_event(event.get());
+    replaying_ = false;
+}
+
+}  // namespace pos

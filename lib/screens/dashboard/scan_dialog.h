@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <string>
+
+namespace pos {
+
+// Takes what a keyboard-wedge scanner types: the code, then Enter. Closes with the code, or
+// with "-1" when the cashier cancels.
+class ScanDialog : public Gtk::Box {
+  public:
+    ScanDialog();
+
+    Gtk::Entry& entry() { return entry_; }
+
+  protected:
+    void on_map() override;
+
+  private:
+    void finish(std::string result);
+
+    Gtk::Label prompt_;
+    Gtk::Entry entry_;
+    Gtk::Button cancel_{"Cancel"};
+    bool finished_ = false;
+};
+
+}  // namespace pos

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dash_board_fixture.h"
+#include "main_loop_until.h"
+#include "screens/dashboard/barcode_scan_logic.h"
+#include "screens/dashboard/key_router.h"
+#include "screens/dashboard/read_qr.h"
+#include "screens/dashboard/scan_dialog.h"
+#include "widget_lookup.h"
+
+namespace pos::test {
+namespace {
+
+class ScanTest : public DashBoardTest {
+  protected:
+    // A key press as the keyboard (or a keyboard-wedge scanner) delivers it to the window.
+    void press(guint keyval, std::uint32_t timeMs) {
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(window->get_window()->gobj()));
+        event->key.send_event = TRUE;
+        event->key.time = timeMs;
+        event->key.keyval = keyval;
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+
+    // Types the text one key every `gapMs`, from `startMs` on; returns the time after it.
+    std::uint32_t type(const std::string& text, std::uint32_t startMs, std::uint32_t gapMs) {
+        std::uint32_t time = startMs;
+        for (char c : text) {
+            press(gdk_unicode_to_keyval(static_cast<guint32>(c)), time);
+            time += gapMs;
+        }
+        return time;
+    }
+
+    // Opens the scan dialog, types the code into it and ends with Enter, or cancels.
+    void scanThroughDialog(const std::optional<std::string>& code) {
+        issue(readQr(dashboard()));
+        ASSERT_TRUE(runUntil([&] { return findByName(*window, "scanDialog") != nullptr; }));
+        auto& entry = dynamic_cast<Gtk::Entry&>(named("scanEntry"));
+        EXPECT_TRUE(entry.has_focus());
+        if (code) {
+            entry.set_text(*code);
+            entry.activate();
+        } else {
+            click("scanCancel");
+        }
+        ASSERT_TRUE(runUntil([&] { return findByName(*window, "scanDialog") == nullptr; }));
+    }
+};
+
+TEST_F(ScanTest, DialogScanAddsTheProductOrSaysWhyNot) {
+    struct Case {
+        std::optional<std::string> code;
+        std::size_t lines;
+        std::int64_t quantity;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"BC3", 1, 1, ""},
+        {"BC3", 1, 2, ""},
+        {std::nullopt, 1, 2, ""},
+        {"NO-SUCH-CODE", 1, 2, kScanFailedMessage},
+    };
+    seedProducts(4);
+    ASSERT_NO_FATAL_FAILURE(open(1280, 720));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.value_or("cancelled"));
+        snacks().removeCurrentSnackBar();
+        ASSERT_NO_FATAL_FAILURE(scanThroughDialog(c.code));
+        if (!c.message.empty()) {
+            ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }));
+        }
+        settle();
+        EXPECT_EQ(snacks().currentText(), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(snacks().currentKind(), SnackKind::red);
+        }
+        ASSERT_EQ(cart().count(), c.lines);
+        EXPECT_EQ(*cart().products()[0]->id, 3);
+        EXPECT_EQ(cart().products()[0]->unitCount, c.quantity);
+    }
+}
+
+TEST_F(ScanTest, KeyBurstOnTheGridIsAScanAndNeverReachesTheKeyHandlers) {
+    seedProducts(200);
+    // Narrow: the cart's own number pad is not on screen to take the typed keys.
+    ASSERT_NO_FATAL_FAILURE(open(500, 900));
+    std::vector<guint> handled;
+    auto plugged = KeyRouter::of(dashboard())->connectKeys([&](const GdkEventKey& key) {
+        handled.push_back(key.keyval);
+        return true;
+    });
+
+    const std::uint32_t end = type("BC123", 1000, 8);
+    press(GDK_KEY_Return, end);
+    ASSERT_TRUE(runUntil([&] { return cart().count() == 1; }));
+    EXPECT_EQ(*cart().products()[0]->id, 123);
+    EXPECT_TRUE(handled.empty());
+
+    // A person typing: every key reaches the handlers, in order.
+    type("12", 5000, 400);
+    clock.advance(std::chrono::seconds(1));
+    flushMainLoop();
+    EXPECT_EQ(handled, (std::vector<guint>{GDK_KEY_1, GDK_KEY_2}));
+    EXPECT_EQ(cart().count(), 1U);
+
+    // Away from the grid a burst is just keys.
+    handled.clear();
+    click("orderTab");
+    type("BC123", 9000, 8);
+    press(GDK_KEY_Return, 9040);
+    EXPECT_EQ(handled.size(), 6U);
+    EXPECT_EQ(cart().products()[0]->unitCount, 1);
+    plugged.disconnect();
+}
+
+TEST_F(ScanTest, FailedBurstScanShowsTheRedMessage) {
+    seedProducts(4);
+    ASSERT_NO_FATAL_FAILURE(open(1280, 720));
+    press(GDK_KEY_Return, type("UNKNOWN", 1000, 5));
+    ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }));
+    EXPECT_EQ(snacks().currentText(), kScanFailedMessage);
+    EXPECT_EQ(snacks().currentKind(), SnackKind::red);
+    EXPECT_EQ(cart().count(), 0U);
+}
+
+}  // namespace
+}  // namespace pos::test
