@@ -3,25 +3,16 @@
 #include <glib.h>
 
 #include <exception>
-#include <stdexcept>
 #include <utility>
 
 #include "async/delay.h"
-#include "helper/decimal_parse.h"
 #include "helper/number_format.h"
+#include "helper/stored_decimal.h"
 #include "screens/request_messages.h"
 
 namespace pos {
 
 namespace {
-
-double priceValue(const std::optional<std::string>& text) {
-    auto value = parseDecimal(text.value_or("0"));
-    if (!value) {
-        throw std::invalid_argument("price is not a number: " + *text);
-    }
-    return *value;
-}
 
 // The offset of the page just handled has reached the total (an absent total counts as 0).
 bool reachedTotal(const std::optional<std::int64_t>& total, std::int64_t offset) {
@@ -213,8 +204,8 @@ void HomeBloc::addUOMList(const std::vector<UOMModel>& units, std::vector<Produc
 }
 
 std::string HomeBloc::unitTax(const Product& product) {
-    const double inclusive = priceValue(product.priceTaxInclusive);
-    const double unit = priceValue(product.unitPrice);
+    const double inclusive = storedDecimal(product.priceTaxInclusive);
+    const double unit = storedDecimal(product.unitPrice);
     return numberToText((inclusive - unit) / unit);
 }
 
