@@ -22,7 +22,6 @@ ProductGrid::ProductGrid(ImageCache* cache, ColumnsRule columns)
       scrollbar_(adjustment_, Gtk::ORIENTATION_VERTICAL) {
     set_name("productGrid");
     set_has_window(true);
-    set_redraw_on_allocate(false);
     get_style_context()->add_class("pos-product-grid");
     add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
     scrollbar_.set_name("productGridScrollbar");
