@@ -272,8 +272,8 @@ Task<void> ShopSelection::onResumeButtonClicked(POSConfig config) {
     if (bloc_->cashOpen()) {
         cashOpen_ = bloc_->cashOpen();
     }
-    issue(frame.navigator().replace(
-        std::make_unique<DashBoard>(cashOpen_, DashBoard::Services{.flows = services_})));
+    issue(frame.navigator().replace(std::make_unique<DashBoard>(
+        cashOpen_, DashBoard::Services{.connection = nullptr, .flows = services_})));
 }
 
 Task<void> ShopSelection::showLogoutMaterialDialog() {

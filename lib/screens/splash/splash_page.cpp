@@ -13,7 +13,11 @@
 namespace pos {
 
 SplashPage::SplashPage(FlowServices services)
-    : services_(std::move(services)), logo_("assets/images/logo.png", AssetPicture::Fit::cover) {
+    : SplashPage(Services([services] { return services; })) {}
+
+SplashPage::SplashPage(Services services)
+    : makeServices_(std::move(services)),
+      logo_("assets/images/logo.png", AssetPicture::Fit::cover) {
     set_name("SplashPage");
     background_.get_style_context()->add_class("pos-splash");
     add(background_);
@@ -29,16 +33,29 @@ SplashPage::SplashPage(FlowServices services)
     background_.show();
     logo_.show();
     spinner_.show();
-    startFlow();
+    spinner_.get_style_context()->add_class("pos-accent-spinner");
+    firstDraw_ = signal_draw().connect(sigc::mem_fun(*this, &SplashPage::onFirstDraw), true);
 }
 
 SplashPage::~SplashPage() {
+    firstDraw_.disconnect();
+    starting_.disconnect();
     routing_.disconnect();
+}
+
+bool SplashPage::onFirstDraw(const Cairo::RefPtr<Cairo::Context>&) {
+    firstDraw_.disconnect();
+    starting_ = Glib::signal_idle().connect([this] {
+        services_.emplace(makeServices_());
+        startFlow();
+        return false;
+    });
+    return false;
 }
 
 void SplashPage::startFlow() {
     // A new flow starts the request again and reports LOADING first.
-    bloc_ = std::make_unique<SplashBloc>(services_);
+    bloc_ = std::make_unique<SplashBloc>(*services_);
     if (listening_) {
         bloc_->stream().listen([this](const auto& response) { onResponse(response); });
     }
@@ -49,7 +66,9 @@ void SplashPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
     // Responses wait in the flow's stream until the page is in the window and can route.
     if (!listening_ && get_toplevel()->get_is_toplevel()) {
         listening_ = true;
-        bloc_->stream().listen([this](const auto& response) { onResponse(response); });
+        if (bloc_) {
+            bloc_->stream().listen([this](const auto& response) { onResponse(response); });
+        }
     }
 }
 
@@ -129,7 +148,7 @@ bool SplashPage::placeChild(Gtk::Widget* child, Gdk::Rectangle& allocation) {
 
 Task<void> SplashPage::route() {
     auto alive = guard_.token();
-    FlowServices services = services_;
+    FlowServices services = *services_;
     bool toShops = false;
     try {
         // Without a login key the shop list could only fail: the cashier logs in again.

@@ -2,7 +2,9 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "async/lifetime_guard.h"
@@ -25,13 +27,19 @@ class SplashPage : public Gtk::Overlay {
     static constexpr int kNarrowUpTo = 600;
     static constexpr const char* kRetry = "Retry";
 
-    explicit SplashPage(FlowServices services = FlowServices::standard());
+    // What the page's flow works with, made once the splash has been drawn: the first frame
+    // waits for no settings, preferences, database or network.
+    using Services = std::function<FlowServices()>;
+
+    explicit SplashPage(Services services = &FlowServices::standard);
+    explicit SplashPage(FlowServices services);
     ~SplashPage() override;
 
   protected:
     void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
 
   private:
+    bool onFirstDraw(const Cairo::RefPtr<Cairo::Context>& cr);
     void startFlow();
     void onResponse(const Response<SplashResponse>& response);
     void showError(const std::string& message);
@@ -39,7 +47,8 @@ class SplashPage : public Gtk::Overlay {
     bool placeChild(Gtk::Widget* child, Gdk::Rectangle& allocation);
     Task<void> route();
 
-    FlowServices services_;
+    Services makeServices_;
+    std::optional<FlowServices> services_;
     std::unique_ptr<SplashBloc> bloc_;
     Gtk::EventBox background_;
     AssetPicture logo_;
@@ -47,6 +56,8 @@ class SplashPage : public Gtk::Overlay {
     std::unique_ptr<Gtk::Box> errorBox_;
     bool listening_ = false;
     bool routed_ = false;
+    sigc::connection firstDraw_;
+    sigc::connection starting_;
     sigc::connection routing_;
     LifetimeGuard guard_;
 };
