@@ -189,7 +189,8 @@ TEST_F(CartPageTest, WideWindowShowsTheBodyOnlyUntilTheFullFormWasDrawn) {
     saveScreenshot(*window, "cart_page_wide");
 
     resize(800, 1280);
-    ASSERT_TRUE(runUntil([&] { return page().showsAppBar(); }));
+    // Shown, then drawn: from then on the page keeps its app bar.
+    ASSERT_TRUE(runUntil([&] { return page().showsAppBar() && page().state()->fullFormShown; }));
     settle();
     EXPECT_EQ(labelOf("cartTitle"), text("cartPage"));
     EXPECT_TRUE(named("cartScanButton").get_visible());

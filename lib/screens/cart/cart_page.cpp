@@ -12,7 +12,7 @@
 #include "screens/balanceScreen/closing_balance_screen.h"
 #include "screens/customer/customer_list_page.h"
 #include "screens/dashboard/key_router.h"
-#include "screens/dashboard/scan_dialog.h"
+#include "screens/dashboard/read_qr.h"
 #include "screens/dashboard/wide_layout.h"
 #include "screens/paymentSelection/payment_screen.h"
 
@@ -119,10 +119,7 @@ void CartPage::buildAppBar() {
         scanButton_, "cartScanButton",
         *Gtk::make_managed<Gtk::Image>("camera-photo-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR),
         "Scan");
-    scanButton_.signal_clicked().connect([this] {
-        issue(AppFrame::of(*this).navigator().push(std::make_unique<ScanDialog>(),
-                                                   RouteOptions{.modal = true}));
-    });
+    scanButton_.signal_clicked().connect([this] { issue(readQr(*this)); });
     closeButton_.set_name("cartCloseButton");
     closeButton_.set_relief(Gtk::RELIEF_NONE);
     closeButton_.get_style_context()->add_class("pos-app-bar-button");
