@@ -3,6 +3,7 @@
 #include "async/sync_wait.h"
 #include "dash_board_fixture.h"
 #include "main_loop_until.h"
+#include "screenshot.h"
 #include "storage/database/my_database.h"
 #include "widget_lookup.h"
 
@@ -104,6 +105,7 @@ TEST_F(DashBoardScreenTest, DrawerFiltersTheGridByCategory) {
 
     click("menuButton");
     EXPECT_TRUE(shown("drawerPanel"));
+    saveScreenshot(*window, "dashboard_drawer");
     EXPECT_EQ(dynamic_cast<Gtk::Button&>(named("categoryRow1")).get_label(), "Drinks");
     click("categoryRow1");
     EXPECT_FALSE(shown("categoryDrawer"));

@@ -137,5 +137,16 @@ TEST_F(HomePageTest, PriceListChangesTheShownPrices) {
     EXPECT_EQ(home().grid().tileAt(3)->priceLabel().get_text(), "4.5/Units");
 }
 
+TEST_F(HomePageTest, SearchButtonOpensTheSearchAsANewScreen) {
+    seedProducts(4);
+    ASSERT_NO_FATAL_FAILURE(open(500, 900));
+    click("searchButton");
+    ASSERT_TRUE(runUntil(
+        [&] { return navigator().top() && navigator().top()->get_name() == "SearchPage"; }));
+    navigator().pop();
+    ASSERT_TRUE(runUntil([&] { return navigator().top() == &dashboard(); }));
+    EXPECT_EQ(home().grid().products().size(), 4U);
+}
+
 }  // namespace
 }  // namespace pos::test

@@ -23,6 +23,16 @@ class ScanTest : public DashBoardTest {
         event->key.send_event = TRUE;
         event->key.time = timeMs;
         event->key.keyval = keyval;
+        // Key bindings (Enter activating a field) match by the key's hardware code.
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                              keyval, &keys, &count) &&
+            count > 0) {
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+            event->key.group = static_cast<guint8>(keys[0].group);
+        }
+        g_free(keys);
         GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
         gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
         gtk_main_do_event(event);
@@ -44,7 +54,7 @@ class ScanTest : public DashBoardTest {
         issue(readQr(dashboard()));
         ASSERT_TRUE(runUntil([&] { return findByName(*window, "scanDialog") != nullptr; }));
         auto& entry = dynamic_cast<Gtk::Entry&>(named("scanEntry"));
-        EXPECT_TRUE(entry.has_focus());
+        EXPECT_TRUE(entry.is_focus());
         if (code) {
             entry.set_text(*code);
             entry.activate();
@@ -118,6 +128,27 @@ TEST_F(ScanTest, KeyBurstOnTheGridIsAScanAndNeverReachesTheKeyHandlers) {
     press(GDK_KEY_Return, 9040);
     EXPECT_EQ(handled.size(), 6U);
     EXPECT_EQ(cart().products()[0]->unitCount, 1);
+    plugged.disconnect();
+}
+
+TEST_F(ScanTest, ScannerTypingIntoTheDialogFillsItsFieldAndNothingElse) {
+    seedProducts(4);
+    ASSERT_NO_FATAL_FAILURE(open(500, 900));
+    int handled = 0;
+    auto plugged = KeyRouter::of(dashboard())->connectKeys([&](const GdkEventKey&) {
+        ++handled;
+        return true;
+    });
+    issue(readQr(dashboard()));
+    ASSERT_TRUE(runUntil([&] { return findByName(*window, "scanDialog") != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return named("scanEntry").is_focus(); }));
+
+    type("BC2", 1000, 5);
+    EXPECT_EQ(dynamic_cast<Gtk::Entry&>(named("scanEntry")).get_text(), "BC2");
+    press(GDK_KEY_Return, 1020);
+    ASSERT_TRUE(runUntil([&] { return cart().count() == 1; }));
+    EXPECT_EQ(*cart().products()[0]->id, 2);
+    EXPECT_EQ(handled, 0);
     plugged.disconnect();
 }
 

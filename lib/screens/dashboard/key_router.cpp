@@ -49,14 +49,15 @@ bool KeyRouter::textFieldFocused() const {
 }
 
 bool KeyRouter::onKeyPress(GdkEventKey* event) {
-    if (replaying_) {
+    // A text field with focus takes its keys itself; a scan there fills the field.
+    if (replaying_ || textFieldFocused()) {
         return false;
     }
     if (!scanAllowed_()) {
         return keys_.emit(*event);
     }
     const ScanKey key{static_cast<char32_t>(gdk_keyval_to_unicode(event->keyval)),
-                      isEnter(event->keyval), event->time, textFieldFocused()};
+                      isEnter(event->keyval), event->time, false};
     const std::uint64_t id = nextKey_++;
     HeldEvent copy(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), gdk_event_free);
     feeding_ = id;
