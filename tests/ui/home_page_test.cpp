@@ -103,6 +103,12 @@ TEST_F(HomePageTest, TappingATileAddsOneUnitAndSaysSo) {
     auto stored = syncWait(MyDatabase::db().getCartProducts());
     ASSERT_EQ(stored.size(), 1U);
     EXPECT_EQ(stored[0].unitCount, 3);
+
+    // A price edited on the cart line shows on its tile.
+    auto line = cart().products()[0];
+    line->unitPrice = "2.75";
+    cart().updateCartProduct(line);
+    EXPECT_EQ(tile->priceLabel().get_text(), "2.75/Units");
 }
 
 TEST_F(HomePageTest, LargeCatalogueBuildsOnlyTheTilesInView) {

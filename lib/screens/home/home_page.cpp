@@ -55,6 +55,8 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
     grid_.signalTapped().connect(sigc::mem_fun(*this, &HomePage::onTapped));
     categoriesChanged_ =
         categories_.signalChanged().connect(sigc::mem_fun(*this, &HomePage::scheduleFilter));
+    // Cart lines are the grid's own records: a price edited in the cart shows on its tile.
+    cartChanged_ = cart_.signalChanged().connect([this] { grid_.refreshTiles(); });
     show_all();
     body_.set_visible_child(empty_);
     bloc_.stream().listen([this](const Response<ProductList>& value) { show(value); });
@@ -63,6 +65,7 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
 HomePage::~HomePage() {
     bloc_.stream().close();
     categoriesChanged_.disconnect();
+    cartChanged_.disconnect();
     filterIdle_.disconnect();
 }
 

@@ -57,6 +57,7 @@ class HomePage : public Gtk::Overlay {
     Gtk::Button search_;
 
     sigc::connection categoriesChanged_;
+    sigc::connection cartChanged_;
     sigc::connection filterIdle_;
 };
 
