@@ -40,7 +40,7 @@ TEST_F(LoginPageTest, AnEmptyPasswordSendsNothingAndAsksForIt) {
     find<Gtk::Button>(page, "loginButton").clicked();
     flushMainLoop();
     clock.advance(std::chrono::seconds(1));
-    EXPECT_FALSE(find<Gtk::Spinner>(page, "loginProgress").get_visible());
+    EXPECT_FALSE(find<Gtk::Widget>(page, "loginProgress").get_visible());
     EXPECT_EQ(find<Gtk::Button>(page, "loginButton").get_label(), "Login");
     EXPECT_EQ(requestsTo("/tessaro/pos/login"), 0);
 
@@ -70,7 +70,7 @@ TEST_F(LoginPageTest, ARefusalRestoresTheButtonAndSaysWhyInRed) {
         find<Gtk::Button>(page, "loginButton").clicked();
         // The reply is late: the progress replaces the button.
         clock.advance(LoginState::kLoadingDelay);
-        EXPECT_TRUE(find<Gtk::Spinner>(page, "loginProgress").get_visible());
+        EXPECT_TRUE(find<Gtk::Widget>(page, "loginProgress").get_visible());
         saveScreenshot(*window, "login_loading");
 
         ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }, std::chrono::seconds(20)));
@@ -80,7 +80,7 @@ TEST_F(LoginPageTest, ARefusalRestoresTheButtonAndSaysWhyInRed) {
         } else {
             EXPECT_FALSE(snacks().currentText().empty());
         }
-        EXPECT_FALSE(find<Gtk::Spinner>(page, "loginProgress").get_visible());
+        EXPECT_FALSE(find<Gtk::Widget>(page, "loginProgress").get_visible());
         auto& button = find<Gtk::Button>(page, "loginButton");
         EXPECT_TRUE(button.get_visible());
         EXPECT_EQ(button.get_label(), "Login");

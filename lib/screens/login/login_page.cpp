@@ -61,9 +61,10 @@ void named(Gtk::Widget& widget, const char* name, const std::string& accessible)
 LoginPage::LoginPage(FlowServices services)
     : services_(services),
       state_(std::move(services), Settings::current().loginUser, Settings::current().loginPassword),
-      background_("assets/images/full_screen_bg.png", AssetPicture::Fit::fill),
+      background_(backgroundFor(1280, 720), AssetPicture::Fit::fill),
       card_(Gtk::ORIENTATION_VERTICAL),
-      buttonBox_(Gtk::ORIENTATION_HORIZONTAL) {
+      buttonBox_(Gtk::ORIENTATION_HORIZONTAL),
+      spinner_(CommonColors::backgroundColor) {
     set_name("LoginPage");
     add(overlay_);
     overlay_.add(background_);
@@ -76,6 +77,11 @@ LoginPage::LoginPage(FlowServices services)
     applyButtonLook();
     show_all();
     spinner_.set_visible(state_.isLoading());
+}
+
+const char* LoginPage::backgroundFor(int width, int height) {
+    return width > height ? "assets/images/full_screen_bg.png"
+                          : "assets/images/full_screen_bg_v.png";
 }
 
 LoginPage::~LoginPage() {
@@ -155,8 +161,6 @@ Gtk::Box& LoginPage::buildCard() {
     button_->signal_clicked().connect([this] { issue(login()); });
     buttonBox_.pack_start(*button_, Gtk::PACK_SHRINK);
     named(spinner_, "loginProgress", "Signing in");
-    spinner_.get_style_context()->add_class("pos-accent-spinner");
-    spinner_.set_size_request(36, 36);
     spinner_.set_valign(Gtk::ALIGN_CENTER);
     spinner_.set_no_show_all(true);
     buttonBox_.pack_start(spinner_, Gtk::PACK_SHRINK);
@@ -198,11 +202,6 @@ void LoginPage::refresh() {
     button_->set_label(state_.buttonLabel());
     button_->set_visible(!state_.isLoading());
     spinner_.set_visible(state_.isLoading());
-    if (state_.isLoading()) {
-        spinner_.start();
-    } else {
-        spinner_.stop();
-    }
     startAnimation();
 }
 
@@ -229,9 +228,7 @@ void LoginPage::applyButtonLook() {
 
 void LoginPage::on_size_allocate(Gtk::Allocation& allocation) {
     Gtk::EventBox::on_size_allocate(allocation);
-    background_.setAsset(allocation.get_width() > allocation.get_height()
-                             ? "assets/images/full_screen_bg.png"
-                             : "assets/images/full_screen_bg_v.png");
+    background_.setAsset(backgroundFor(allocation.get_width(), allocation.get_height()));
 }
 
 bool LoginPage::placeCard(Gtk::Widget* child, Gdk::Rectangle& allocation) {

@@ -7,6 +7,7 @@
 #include "screens/flow_services.h"
 #include "screens/login/login_state.h"
 #include "screens/splash/asset_picture.h"
+#include "screens/splash/progress_ring.h"
 
 namespace pos {
 
@@ -21,6 +22,9 @@ class LoginPage : public Gtk::EventBox {
     static constexpr int kNarrowUpTo = 600;
 
     explicit LoginPage(FlowServices services = FlowServices::standard());
+
+    // The background picture for a screen of this size: landscape when wider than high.
+    static const char* backgroundFor(int width, int height);
     ~LoginPage() override;
 
     LoginState& state() { return state_; }
@@ -53,7 +57,7 @@ class LoginPage : public Gtk::EventBox {
     Gtk::Label passwordError_;
     Gtk::Box buttonBox_;
     LoginButton* button_ = nullptr;
-    Gtk::Spinner spinner_;
+    ProgressRing spinner_;
     bool textsSet_ = false;
     guint tickId_ = 0;
     sigc::connection routing_;

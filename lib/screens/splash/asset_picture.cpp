@@ -3,30 +3,94 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <thread>
+#include <vector>
 
+#include "async/main_loop.h"
 #include "helper/asset_bundle.h"
 
 namespace pos {
+namespace {
+
+// Decoded pictures by asset key, and those still being decoded with who waits for them.
+// Main loop only.
+struct PictureCache {
+    std::map<std::string, Glib::RefPtr<Gdk::Pixbuf>> ready;
+    std::map<std::string, std::vector<std::function<void()>>> decoding;
+};
+
+PictureCache& cache() {
+    static PictureCache pictures;
+    return pictures;
+}
+
+Glib::RefPtr<Gdk::Pixbuf> decodeNow(const std::string& assetKey) {
+    try {
+        return Gdk::Pixbuf::create_from_file(AssetBundle::shared().path(assetKey).string());
+    } catch (const std::exception& error) {
+        // A missing picture leaves the box empty; the screen still works.
+        g_debug("picture %s not shown: %s", assetKey.c_str(), error.what());
+    } catch (const Glib::Error& error) {
+        g_debug("picture %s not shown: %s", assetKey.c_str(), error.what().c_str());
+    }
+    return {};
+}
+
+}  // namespace
+
+void AssetPicture::preload(const std::string& assetKey) {
+    auto& pictures = cache();
+    if (pictures.ready.contains(assetKey) || pictures.decoding.contains(assetKey)) {
+        return;
+    }
+    std::string path;
+    try {
+        path = AssetBundle::shared().path(assetKey).string();
+    } catch (const std::exception& error) {
+        g_debug("picture %s not preloaded: %s", assetKey.c_str(), error.what());
+        return;
+    }
+    pictures.decoding[assetKey];
+    // Only the C object crosses threads; the C++ wrapper is made on the main loop.
+    std::thread([assetKey, path] {
+        GdkPixbuf* decoded = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+        postToMainLoop([assetKey, decoded] {
+            auto& pictures = cache();
+            pictures.ready[assetKey] = Glib::wrap(decoded);
+            auto waiting = std::move(pictures.decoding[assetKey]);
+            pictures.decoding.erase(assetKey);
+            for (auto& done : waiting) done();
+        });
+    }).detach();
+}
 
 AssetPicture::AssetPicture(const std::string& assetKey, Fit fit) : fit_(fit) {
     setAsset(assetKey);
 }
 
 void AssetPicture::setAsset(const std::string& assetKey) {
-    if (assetKey == assetKey_ && pixbuf_) {
+    if (assetKey == assetKey_) {
         return;
     }
     assetKey_ = assetKey;
-    try {
-        pixbuf_ = Gdk::Pixbuf::create_from_file(AssetBundle::shared().path(assetKey).string());
-    } catch (const std::exception& error) {
-        // A missing picture leaves the box empty; the screen still works.
-        g_debug("picture %s not shown: %s", assetKey.c_str(), error.what());
+    auto& pictures = cache();
+    if (auto decoding = pictures.decoding.find(assetKey); decoding != pictures.decoding.end()) {
         pixbuf_.reset();
-    } catch (const Glib::Error& error) {
-        g_debug("picture %s not shown: %s", assetKey.c_str(), error.what().c_str());
-        pixbuf_.reset();
+        decoding->second.push_back([this, alive = guard_.token(), assetKey] {
+            if (alive && assetKey_ == assetKey) {
+                pixbuf_ = cache().ready[assetKey];
+                queue_draw();
+            }
+        });
+        return;
     }
+    auto& picture = pictures.ready[assetKey];
+    if (!picture) {
+        picture = decodeNow(assetKey);
+    }
+    pixbuf_ = picture;
     queue_draw();
 }
 
@@ -43,14 +107,13 @@ bool AssetPicture::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->clip();
     if (fit_ == Fit::fill) {
         cr->scale(scaleX, scaleY);
-        Gdk::Cairo::set_source_pixbuf(cr, pixbuf_, 0, 0);
     } else {
         const double scale = std::max(scaleX, scaleY);
         cr->translate((width - pixbuf_->get_width() * scale) / 2,
                       (height - pixbuf_->get_height() * scale) / 2);
         cr->scale(scale, scale);
-        Gdk::Cairo::set_source_pixbuf(cr, pixbuf_, 0, 0);
     }
+    Gdk::Cairo::set_source_pixbuf(cr, pixbuf_, 0, 0);
     cr->paint();
     cr->restore();
     return true;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "constants/common_colors.h"
 #include "customWidgets/common_widgets.h"
 #include "engine/app_frame.h"
 #include "screens/login/login_page.h"
@@ -17,7 +18,8 @@ SplashPage::SplashPage(FlowServices services)
 
 SplashPage::SplashPage(Services services)
     : makeServices_(std::move(services)),
-      logo_("assets/images/logo.png", AssetPicture::Fit::cover) {
+      logo_("assets/images/logo.png", AssetPicture::Fit::cover),
+      spinner_(CommonColors::backgroundColor) {
     set_name("SplashPage");
     background_.get_style_context()->add_class("pos-splash");
     add(background_);
@@ -26,14 +28,11 @@ SplashPage::SplashPage(Services services)
     add_overlay(logo_);
     spinner_.set_name("splashProgress");
     spinner_.get_accessible()->set_name("Loading");
-    spinner_.set_size_request(36, 36);
-    spinner_.start();
     add_overlay(spinner_);
     signal_get_child_position().connect(sigc::mem_fun(*this, &SplashPage::placeChild), false);
     background_.show();
     logo_.show();
     spinner_.show();
-    spinner_.get_style_context()->add_class("pos-accent-spinner");
     firstDraw_ = signal_draw().connect(sigc::mem_fun(*this, &SplashPage::onFirstDraw), true);
 }
 
@@ -45,9 +44,15 @@ SplashPage::~SplashPage() {
 
 bool SplashPage::onFirstDraw(const Cairo::RefPtr<Cairo::Context>&) {
     firstDraw_.disconnect();
+    if (services_ || starting_.connected()) {
+        return false;
+    }
     starting_ = Glib::signal_idle().connect([this] {
         services_.emplace(makeServices_());
         startFlow();
+        // Decoded while the start-up data comes in, so the login screen shows at once.
+        AssetPicture::preload(
+            LoginPage::backgroundFor(get_allocated_width(), get_allocated_height()));
         return false;
     });
     return false;

@@ -11,6 +11,7 @@
 #include "async/task.h"
 #include "screens/flow_services.h"
 #include "screens/splash/asset_picture.h"
+#include "screens/splash/progress_ring.h"
 #include "screens/splash/splash_bloc.h"
 
 namespace pos {
@@ -52,7 +53,7 @@ class SplashPage : public Gtk::Overlay {
     std::unique_ptr<SplashBloc> bloc_;
     Gtk::EventBox background_;
     AssetPicture logo_;
-    Gtk::Spinner spinner_;
+    ProgressRing spinner_;
     std::unique_ptr<Gtk::Box> errorBox_;
     bool listening_ = false;
     bool routed_ = false;
