@@ -27,7 +27,9 @@ SearchProvider::SearchProvider(Query byBarcode, Query byNameOrCode)
     : byBarcode_(std::move(byBarcode)), byNameOrCode_(std::move(byNameOrCode)) {}
 
 bool SearchProvider::isNumeric(std::string_view text) {
-    if (text.starts_with('-')) text.remove_prefix(1);
+    if (text.starts_with('-')) {
+        text.remove_prefix(1);
+    }
     return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
@@ -42,12 +44,16 @@ Task<void> SearchProvider::queryProductFromDatabase(std::string text) {
         co_return;
     }
     const Query* query = isNumeric(text) ? &byBarcode_ : isMixed(text) ? &byNameOrCode_ : nullptr;
-    if (!query) co_return;
+    if (!query) {
+        co_return;
+    }
 
     const std::uint64_t ticket = ++issued_;
     auto alive = guard_.token();
     std::vector<Product> found = co_await (*query)(std::move(text));
-    if (!alive) co_return;
+    if (!alive) {
+        co_return;
+    }
     Results results;
     results.reserve(found.size());
     for (auto& product : found) {
@@ -57,7 +63,9 @@ Task<void> SearchProvider::queryProductFromDatabase(std::string text) {
 }
 
 void SearchProvider::publish(std::uint64_t ticket, Results results) {
-    if (ticket <= shown_) return;
+    if (ticket <= shown_) {
+        return;
+    }
     shown_ = ticket;
     results_ = std::move(results);
     notifyListeners();

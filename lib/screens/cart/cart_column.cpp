@@ -9,12 +9,16 @@ namespace pos {
 CartColumn::CartColumn(Gtk::Widget& lines, Gtk::Widget& totals, Gtk::Widget& keys)
     : children_{&lines, &totals, &keys} {
     set_has_window(false);
-    for (auto* child : children_) child->set_parent(*this);
+    for (auto* child : children_) {
+        child->set_parent(*this);
+    }
 }
 
 CartColumn::~CartColumn() {
     for (auto* child : children_) {
-        if (child && child->get_parent() == this) child->unparent();
+        if (child && child->get_parent() == this) {
+            child->unparent();
+        }
     }
 }
 
@@ -44,7 +48,9 @@ void CartColumn::on_size_allocate(Gtk::Allocation& allocation) {
 
 void CartColumn::forall_vfunc(gboolean, GtkCallback callback, gpointer callbackData) {
     for (auto* child : children_) {
-        if (child) callback(child->gobj(), callbackData);
+        if (child) {
+            callback(child->gobj(), callbackData);
+        }
     }
 }
 
@@ -68,7 +74,9 @@ Gtk::SizeRequestMode CartColumn::get_request_mode_vfunc() const {
 void CartColumn::get_preferred_width_vfunc(int& minimum, int& natural) const {
     minimum = natural = 0;
     for (const auto* child : children_) {
-        if (!child || !child->get_visible()) continue;
+        if (!child || !child->get_visible()) {
+            continue;
+        }
         int childMinimum = 0;
         int childNatural = 0;
         child->get_preferred_width(childMinimum, childNatural);
@@ -80,7 +88,9 @@ void CartColumn::get_preferred_width_vfunc(int& minimum, int& natural) const {
 void CartColumn::get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const {
     minimum = natural = 0;
     for (const auto* child : children_) {
-        if (!child || !child->get_visible()) continue;
+        if (!child || !child->get_visible()) {
+            continue;
+        }
         int childMinimum = 0;
         int childNatural = 0;
         child->get_preferred_height_for_width(width, childMinimum, childNatural);

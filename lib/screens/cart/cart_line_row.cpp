@@ -31,12 +31,16 @@ CartLineRow::CartLineRow() {
 }
 
 void CartLineRow::setIfChanged(Gtk::Label& label, const std::string& text) {
-    if (label.get_text() != text) label.set_text(text);
+    if (label.get_text() != text) {
+        label.set_text(text);
+    }
 }
 
 std::string CartLineRow::quantityText(const Product& line) {
     std::string text = std::to_string(line.unitCount) + " * " + line.unitPrice.value_or("");
-    if (line.uomName) text += "/" + *line.uomName;
+    if (line.uomName) {
+        text += "/" + *line.uomName;
+    }
     return text;
 }
 
@@ -54,7 +58,9 @@ void CartLineRow::bind(const Product& line, bool selected) {
     setIfChanged(quantity_, quantityText(line));
     setIfChanged(discount_, discountText(line));
     setIfChanged(amount_, amountText(line));
-    if (get_accessible()->get_name() != name) get_accessible()->set_name(name);
+    if (get_accessible()->get_name() != name) {
+        get_accessible()->set_name(name);
+    }
     if (selected != selected_) {
         selected_ = selected;
         if (selected) {

@@ -39,8 +39,12 @@ const char* kKeyboardHelp =
     "Up and Down choose the line";
 
 std::string padName(char key) {
-    if (key == '.') return "padKeyPoint";
-    if (key == ' ') return "padKeyBlank";
+    if (key == '.') {
+        return "padKeyPoint";
+    }
+    if (key == ' ') {
+        return "padKeyBlank";
+    }
     return std::string("padKey") + key;
 }
 
@@ -194,7 +198,9 @@ void CartPage::buildKeys() {
 
 void CartPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
     Gtk::Box::on_hierarchy_changed(previousToplevel);
-    if (app_ || !get_toplevel()->get_is_toplevel()) return;
+    if (app_ || !get_toplevel()->get_is_toplevel()) {
+        return;
+    }
     try {
         bind(MyApp::of(*this));
     } catch (const std::logic_error&) {
@@ -230,7 +236,9 @@ void CartPage::on_map() {
 
 void CartPage::on_size_allocate(Gtk::Allocation& allocation) {
     Gtk::Box::on_size_allocate(allocation);
-    if (!state_) return;
+    if (!state_) {
+        return;
+    }
     wantFullForm_ = state_->fullFormShown || !isTablet(*this);
     // Showing or hiding the app bar changes the layout: not from inside this pass.
     if (wantFullForm_ != appBar_.get_visible() && !formIdle_.connected()) {
@@ -246,7 +254,9 @@ void CartPage::applyForm() {
 }
 
 bool CartPage::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-    if (state_ && appBar_.get_visible()) state_->fullFormShown = true;
+    if (state_ && appBar_.get_visible()) {
+        state_->fullFormShown = true;
+    }
     return Gtk::Box::on_draw(cr);
 }
 
@@ -263,7 +273,9 @@ void CartPage::refresh() {
     total_.set_text(translate("total") + ":  " + twoDecimals(cart_->getTotalAmount()));
     const double tax = cart_->getTaxAmount();
     taxes_.set_visible(tax > 0);
-    if (tax > 0) taxes_.set_text(translate("taxes") + ": " + twoDecimals(tax));
+    if (tax > 0) {
+        taxes_.set_text(translate("taxes") + ": " + twoDecimals(tax));
+    }
     const auto& customer = cart_->customer();
     customerName_.set_text(customer ? customer->name.value_or("") : translate("customer"));
     holdButton_.set_visible(cart_->count() > 0);
@@ -308,7 +320,9 @@ void CartPage::refreshKeys() {
 }
 
 void CartPage::press(const CartKey& key) {
-    if (!state_) return;
+    if (!state_) {
+        return;
+    }
     state_->press(key);
     // Edits reach the page through the cart's notification; selection and mode do not.
     if (key.kind == CartKey::Kind::SetMode || key.kind == CartKey::Kind::Up ||
@@ -319,10 +333,16 @@ void CartPage::press(const CartKey& key) {
 }
 
 bool CartPage::onKey(const GdkEventKey& event) {
-    if (!get_is_drawable() || !is_sensitive()) return false;
-    if (event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
+    if (!get_is_drawable() || !is_sensitive()) {
+        return false;
+    }
+    if (event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) {
+        return false;
+    }
     const auto key = cartKeyFor(event.keyval);
-    if (!key) return false;
+    if (!key) {
+        return false;
+    }
     press(*key);
     return true;
 }
@@ -335,7 +355,9 @@ Task<void> CartPage::chooseCustomer(Gtk::Widget& context, LifetimeGuard::Token a
                                     CartCountNotifier& cart) {
     std::any chosen =
         co_await AppFrame::of(context).navigator().push(std::make_unique<CustomerListPage>());
-    if (!alive) co_return;
+    if (!alive) {
+        co_return;
+    }
     const auto* customer = std::any_cast<Customer>(&chosen);
     cart.setCustomer(customer ? std::optional<Customer>(*customer) : std::nullopt);
 }

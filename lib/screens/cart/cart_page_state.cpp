@@ -112,7 +112,9 @@ void CartPageState::press(const CartKey& key) {
 
 void CartPageState::moveSelection(int step) {
     const std::size_t count = cart_.count();
-    if (count == 0) return;
+    if (count == 0) {
+        return;
+    }
     if (step < 0) {
         selected_ = selected_ == 0 ? 0 : std::min(selected_, count) - 1;
     } else {
@@ -122,7 +124,9 @@ void CartPageState::moveSelection(int step) {
 
 void CartPageState::setKeyboardValue(char key) {
     const auto line = selected();
-    if (!line) return;
+    if (!line) {
+        return;
+    }
     bool changed = false;
     switch (mode_) {
         case CartMode::Qty:
@@ -135,11 +139,15 @@ void CartPageState::setKeyboardValue(char key) {
             changed = discountKey(*line, key);
             break;
     }
-    if (changed) cart_.updateCartProduct(line);
+    if (changed) {
+        cart_.updateCartProduct(line);
+    }
 }
 
 bool CartPageState::quantityKey(Product& line, char key) {
-    if (key == '.' || line.unitCount >= kQuantityCap) return false;
+    if (key == '.' || line.unitCount >= kQuantityCap) {
+        return false;
+    }
     if (quantityFirstKey_) {
         line.unitCount = key - '0';
         quantityFirstKey_ = false;
@@ -150,7 +158,9 @@ bool CartPageState::quantityKey(Product& line, char key) {
 }
 
 bool CartPageState::priceKey(Product& line, char key) {
-    if (!line.unitTax) return false;
+    if (!line.unitTax) {
+        return false;
+    }
     std::string price = line.unitPrice.value_or("0");
     if (priceFirstKey_) {
         price = key == '.' ? "0" : std::string(1, key);
@@ -158,7 +168,9 @@ bool CartPageState::priceKey(Product& line, char key) {
     } else if (price == "0") {
         price = key == '.' ? "0." : std::string(1, key);
     } else if (hasPoint(price)) {
-        if (key != '.') price = twoDecimals(parseDecimal(price + key).value_or(0));
+        if (key != '.') {
+            price = twoDecimals(parseDecimal(price + key).value_or(0));
+        }
     } else {
         price += key;
     }
@@ -173,11 +185,15 @@ bool CartPageState::discountKey(Product& line, char key) {
         return true;
     }
     std::string& discount = *line.discount;
-    if (key != '.' && parseDecimal(discount + key).value_or(0) > kDiscountCap) return false;
+    if (key != '.' && parseDecimal(discount + key).value_or(0) > kDiscountCap) {
+        return false;
+    }
     if (discount == "0") {
         discount = key == '.' ? "0." : std::string(1, key);
     } else if (hasPoint(discount)) {
-        if (key == '.') return false;
+        if (key == '.') {
+            return false;
+        }
         discount += key;
     } else {
         discount += key;
@@ -187,7 +203,9 @@ bool CartPageState::discountKey(Product& line, char key) {
 
 void CartPageState::onDelButtonClicked() {
     const auto line = selected();
-    if (!line) return;
+    if (!line) {
+        return;
+    }
     bool changed = false;
     switch (mode_) {
         case CartMode::Qty:
@@ -200,7 +218,9 @@ void CartPageState::onDelButtonClicked() {
             changed = discountDelete(*line);
             break;
     }
-    if (changed) cart_.updateCartProduct(line);
+    if (changed) {
+        cart_.updateCartProduct(line);
+    }
 }
 
 bool CartPageState::quantityDelete(const CartCountNotifier::Line& line) {
@@ -227,7 +247,9 @@ bool CartPageState::priceDelete(Product& line) {
         priceFirstDelete_ = false;
         return true;
     }
-    if (!line.unitPrice || *line.unitPrice == "0") return false;
+    if (!line.unitPrice || *line.unitPrice == "0") {
+        return false;
+    }
     std::string price = *line.unitPrice;
     price.pop_back();
     line.unitPrice = price.empty() ? "0" : price;
@@ -242,13 +264,17 @@ bool CartPageState::discountDelete(Product& line) {
         return false;
     }
     line.discount->pop_back();
-    if (line.discount->empty()) line.discount.reset();
+    if (line.discount->empty()) {
+        line.discount.reset();
+    }
     return true;
 }
 
 double CartPageState::calculateFinalPrice(const Product& line) {
     const double amount = storedDecimal(line.unitPrice) * static_cast<double>(line.unitCount);
-    if ((line.discount && line.discount->empty()) || amount == 0) return amount;
+    if ((line.discount && line.discount->empty()) || amount == 0) {
+        return amount;
+    }
     return amount - amount * storedDecimal(line.discount) / 100;
 }
 

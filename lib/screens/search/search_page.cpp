@@ -45,13 +45,17 @@ SearchPage::~SearchPage() {
 }
 
 int SearchPage::columnsFor(int windowWidth, int windowHeight) {
-    if (windowWidth > 600 && windowWidth <= windowHeight) return 4;
+    if (windowWidth > 600 && windowWidth <= windowHeight) {
+        return 4;
+    }
     return windowWidth > windowHeight ? 4 : 2;
 }
 
 void SearchPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
     Gtk::Box::on_hierarchy_changed(previousToplevel);
-    if (app_ || !get_toplevel()->get_is_toplevel()) return;
+    if (app_ || !get_toplevel()->get_is_toplevel()) {
+        return;
+    }
     try {
         bind(MyApp::of(*this));
     } catch (const std::logic_error&) {
