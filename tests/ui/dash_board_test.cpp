@@ -39,6 +39,11 @@ TEST_F(DashBoardScreenTest, AppBarFollowsTheTab) {
     EXPECT_TRUE(shown("closeButton"));
     EXPECT_EQ(dynamic_cast<Gtk::Button&>(named("closeButton")).get_label(), "Close");
     EXPECT_FALSE(shown("logoutButton"));
+    click("cartButton");
+    ASSERT_TRUE(
+        runUntil([&] { return navigator().top() && navigator().top()->get_name() == "CartPage"; }));
+    navigator().pop();
+    ASSERT_TRUE(runUntil([&] { return navigator().top() == &dashboard(); }));
 
     click("moreTab");
     EXPECT_EQ(title.get_text(), "");
