@@ -12,8 +12,6 @@ class ScanDialog : public Gtk::Box {
   public:
     ScanDialog();
 
-    Gtk::Entry& entry() { return entry_; }
-
   protected:
     void on_map() override;
 

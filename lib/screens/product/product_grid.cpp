@@ -141,7 +141,6 @@ void ProductGrid::bindVisible() {
             tiles_[slot]->set_child_visible(used[slot]);
         }
     }
-    firstShown_ = first;
 }
 
 void ProductGrid::placeTiles() {

@@ -80,7 +80,6 @@ class ProductGrid : public Gtk::Container {
     std::vector<std::unique_ptr<ProductLayout>> tiles_;
     // The product index each tile shows, or npos.
     std::vector<std::size_t> shown_;
-    std::size_t firstShown_ = 0;
     int columns_ = 2;
     double tileWidth_ = 0;
     double tileHeight_ = 1;

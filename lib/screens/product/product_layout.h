@@ -32,7 +32,6 @@ class ProductLayout : public Gtk::Button {
 
     const Gtk::Label& nameLabel() const { return name_; }
     const Gtk::Label& priceLabel() const { return price_; }
-    const ImageView* image() const { return image_.get(); }
 
   private:
     ImageCache* cache_;
