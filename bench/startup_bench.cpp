@@ -154,14 +154,20 @@ int main(int argc, char** argv) {
         add(login, timeToScreen({kTill}, till("LoginPage"), "LoginPage"));
     }
 
-    const double floor = bare.median();
+    const double bareMedian = bare.median();
     std::printf("start-up, median of %d runs (best in brackets), process start to frame drawn\n",
                 count);
-    std::printf("  bare GTK 3 window      %7.1f ms (%.1f)\n", floor, bare.best());
-    std::printf("  till, first splash     %7.1f ms (%.1f)  %.2fx the bare window\n",
-                splash.median(), splash.best(), floor > 0 ? splash.median() / floor : 0);
-    std::printf("  till, login screen     %7.1f ms (%.1f)  %.2fx the bare window\n", login.median(),
-                login.best(), floor > 0 ? login.median() / floor : 0);
+    std::printf("  %-22s %7.1f ms (%.1f)\n", "bare GTK 3 window", bareMedian, bare.best());
+    // Best runs too: on a busy machine they show the programs' own cost more steadily.
+    const double bestFloor = bare.best();
+    auto line = [&](const char* what, Figures& figures) {
+        std::printf("  %-22s %7.1f ms (%.1f)  %.2fx the bare window (best %.2fx)\n", what,
+                    figures.median(), figures.best(),
+                    bareMedian > 0 ? figures.median() / bareMedian : 0,
+                    bestFloor > 0 ? figures.best() / bestFloor : 0);
+    };
+    line("till, first splash", splash);
+    line("till, login screen", login);
     if (splash.runs.size() != static_cast<std::size_t>(count) ||
         login.runs.size() != static_cast<std::size_t>(count)) {
         std::printf("  (%zu splash and %zu login runs did not reach their screen)\n",

@@ -16,6 +16,9 @@ void StartupTest::SetUp() {
     // dashboard on the desktop's monitor drops one from GIO's shared monitor when it goes.
     // One more per test keeps the shared monitor alive for the next dashboard.
     g_object_ref(g_network_monitor_get_default());
+    if (const char* earlier = std::getenv("RALMOPOS_DATA_DIR")) {
+        earlierDataDir = earlier;
+    }
     setenv("RALMOPOS_DATA_DIR", dir.path().c_str(), 1);
     MyDatabase::resetDb();
 }
@@ -27,6 +30,11 @@ void StartupTest::TearDown() {
     flushMainLoop();
     MyDatabase::resetDb();
     Settings::setCurrent({});
+    if (earlierDataDir) {
+        setenv("RALMOPOS_DATA_DIR", earlierDataDir->c_str(), 1);
+    } else {
+        unsetenv("RALMOPOS_DATA_DIR");
+    }
 }
 
 void StartupTest::startOffice(std::vector<std::string> args) {

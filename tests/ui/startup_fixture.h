@@ -7,6 +7,7 @@
 #include <gtkmm.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class StartupTest : public ::testing::Test {
     int requestsTo(const std::string& path) const;
 
     TempDir dir;
+    std::optional<std::string> earlierDataDir;
     HttpTransport transport;
     FakeClock clock;
     MySharedPref prefs{
