@@ -163,17 +163,17 @@ void DashBoard::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
         return;
     }
     auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-    if (!window) {
+    MyApp* app = nullptr;
+    for (auto* above = get_parent(); above && !app; above = above->get_parent()) {
+        app = dynamic_cast<MyApp*>(above);
+    }
+    if (!window || !app) {
         return;
     }
-    try {
-        build(MyApp::of(*this));
-        keys_ = std::make_unique<KeyRouter>(
-            *window, flows_.clock, [this] { return scanAllowed(); },
-            [this](std::string code) { onScanned(std::move(code)); });
-    } catch (const std::logic_error&) {
-        // Not below the root view yet.
-    }
+    build(*app);
+    keys_ = std::make_unique<KeyRouter>(
+        *window, flows_.clock, [this] { return scanAllowed(); },
+        [this](std::string code) { onScanned(std::move(code)); });
 }
 
 void DashBoard::build(MyApp& app) {
