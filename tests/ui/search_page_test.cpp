@@ -59,14 +59,18 @@ class SearchPageTest : public SellingScreenTest {
 TEST_F(SearchPageTest, TypingFindsProductsAndATapAddsThemToTheCart) {
     openSearch();
     EXPECT_TRUE(page().showsNoProducts());
-    EXPECT_EQ(page().field().get_placeholder_text(), text("search") + "...");
+    EXPECT_EQ(page().hint().get_text(), text("search") + "...");
+    EXPECT_TRUE(page().hint().get_visible());
     EXPECT_TRUE(page().field().has_focus());
+    saveScreenshot(*window, "search_page_empty");
 
     type("tea");
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"Green tea", "Tea cups"}));
     EXPECT_FALSE(page().showsNoProducts());
     EXPECT_TRUE(runUntil([&] { return page().grid().columns() == 4; }));
     saveScreenshot(*window, "search_page_results");
+
+    EXPECT_FALSE(page().hint().get_visible());
 
     type("4006");
     ASSERT_EQ(shownNames(), (std::vector<std::string>{"Green tea"}));

@@ -25,8 +25,16 @@ SearchPage::SearchPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
     field_.set_name("searchField");
     field_.set_has_frame(false);
     field_.get_style_context()->add_class("pos-search-field");
+    hint_.set_name("searchHint");
+    hint_.set_xalign(0);
+    hint_.set_halign(Gtk::ALIGN_FILL);
+    hint_.get_style_context()->add_class("pos-search-hint");
+    fieldArea_.add(field_);
+    fieldArea_.add_overlay(hint_);
+    fieldArea_.set_overlay_pass_through(hint_, true);
+    field_.signal_changed().connect([this] { hint_.set_visible(field_.get_text().empty()); });
     appBar_.pack_start(back_, Gtk::PACK_SHRINK);
-    appBar_.pack_start(field_, Gtk::PACK_EXPAND_WIDGET);
+    appBar_.pack_start(fieldArea_, Gtk::PACK_EXPAND_WIDGET);
 
     noProducts_.set_name("noProducts");
     noProducts_.get_style_context()->add_class("pos-no-products");
@@ -66,7 +74,7 @@ void SearchPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
 void SearchPage::bind(MyApp& app) {
     app_ = &app;
     const auto& texts = app.localizations();
-    field_.set_placeholder_text(texts.translate("search") + "...");
+    hint_.set_text(texts.translate("search") + "...");
     field_.get_accessible()->set_name(texts.translate("search"));
     noProducts_.set_text(texts.translate("noProducts"));
     auto& search = app.read<SearchProvider>();

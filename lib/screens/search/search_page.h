@@ -19,6 +19,8 @@ class SearchPage : public Gtk::Box {
     static int columnsFor(int windowWidth, int windowHeight);
 
     Gtk::Entry& field() { return field_; }
+    // The hint over the empty field (an entry's own placeholder hides while it has the focus).
+    const Gtk::Label& hint() const { return hint_; }
     ProductGrid& grid() { return grid_; }
     bool showsNoProducts() const { return body_.get_visible_child() == &noProducts_; }
 
@@ -35,7 +37,9 @@ class SearchPage : public Gtk::Box {
     MyApp* app_ = nullptr;
     Gtk::Box appBar_{Gtk::ORIENTATION_HORIZONTAL, 4};
     Gtk::Button back_;
+    Gtk::Overlay fieldArea_;
     Gtk::Entry field_;
+    Gtk::Label hint_;
     Gtk::Stack body_;
     Gtk::Label noProducts_;
     ProductGrid grid_{nullptr, &SearchPage::columnsFor};
