@@ -13,6 +13,45 @@
 namespace pos::test {
 namespace {
 
+// A pointer pressed on the tile at (x, fromY) of its own input window, moved to toY in steps,
+// and released.
+void dragOn(ProductLayout& tile, double x, double fromY, double toY) {
+    GdkWindow* window = nullptr;
+    for (GList* child = gdk_window_peek_children(tile.get_window()->gobj()); child;
+         child = child->next) {
+        gpointer owner = nullptr;
+        gdk_window_get_user_data(GDK_WINDOW(child->data), &owner);
+        if (owner == tile.gobj()) {
+            window = GDK_WINDOW(child->data);
+        }
+    }
+    ASSERT_NE(window, nullptr);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    auto send = [&](GdkEventType type, double y) {
+        GdkEvent* event = gdk_event_new(type);
+        if (type == GDK_MOTION_NOTIFY) {
+            event->motion.window = GDK_WINDOW(g_object_ref(window));
+            event->motion.x = x;
+            event->motion.y = y;
+            event->motion.state = GDK_BUTTON1_MASK;
+        } else {
+            event->button.window = GDK_WINDOW(g_object_ref(window));
+            event->button.x = x;
+            event->button.y = y;
+            event->button.button = GDK_BUTTON_PRIMARY;
+        }
+        gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    };
+    send(GDK_BUTTON_PRESS, fromY);
+    for (int step = 1; step <= 4; ++step) {
+        send(GDK_MOTION_NOTIFY, fromY + (toY - fromY) * step / 4);
+    }
+    send(GDK_BUTTON_RELEASE, toY);
+    flushMainLoop();
+}
+
 using HomePageTest = DashBoardTest;
 
 TEST_F(HomePageTest, GridFollowsTheWindow) {
@@ -128,6 +167,24 @@ TEST_F(HomePageTest, LargeCatalogueBuildsOnlyTheTilesInView) {
     EXPECT_TRUE(last->get_mapped());
     EXPECT_EQ(grid.tileAt(0), nullptr);
     EXPECT_LE(grid.liveTiles(), pool + static_cast<std::size_t>(grid.columns()));
+}
+
+TEST_F(HomePageTest, DraggingAcrossTheTilesScrollsAndATapStillAdds) {
+    seedProducts(200);
+    ASSERT_NO_FATAL_FAILURE(open(500, 900));
+    auto& grid = home().grid();
+    dragOn(*grid.tileAt(2), 50, 150, -150);
+    EXPECT_NEAR(grid.vadjustment()->get_value(), 300, 1);
+    EXPECT_EQ(cart().count(), 0U) << "a drag is no tap";
+    // Past the top the view stops at the first row.
+    dragOn(*grid.tileAt(2), 50, 20, 700);
+    EXPECT_EQ(grid.vadjustment()->get_value(), 0);
+
+    auto* tile = grid.tileAt(1);
+    ASSERT_NE(tile, nullptr);
+    clickAt(*tile, 20, 20);
+    ASSERT_EQ(cart().count(), 1U);
+    EXPECT_EQ(*cart().products()[0]->id, 2);
 }
 
 TEST_F(HomePageTest, PriceListChangesTheShownPrices) {

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 constexpr int kMinimumSize = 120;
+// A press that moves less than this is a tap on a tile.
+constexpr double kDragThreshold = 8;
 
 }  // namespace
 
@@ -23,11 +25,17 @@ ProductGrid::ProductGrid(ImageCache* cache, ColumnsRule columns)
     set_name("productGrid");
     set_has_window(true);
     get_style_context()->add_class("pos-product-grid");
-    add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+    add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK | Gdk::BUTTON_PRESS_MASK |
+               Gdk::BUTTON_RELEASE_MASK | Gdk::BUTTON_MOTION_MASK | Gdk::TOUCH_MASK);
     scrollbar_.set_name("productGridScrollbar");
     scrollbar_.set_parent(*this);
     scrollbar_.show();
     adjustment_->signal_value_changed().connect(sigc::mem_fun(*this, &ProductGrid::onScrolled));
+    // Ahead of the tiles, so a drag that starts on a tile scrolls instead of pressing it.
+    drag_ = Gtk::GestureDrag::create(*this);
+    drag_->set_propagation_phase(Gtk::PHASE_CAPTURE);
+    drag_->signal_drag_begin().connect(sigc::mem_fun(*this, &ProductGrid::onDragBegin));
+    drag_->signal_drag_update().connect(sigc::mem_fun(*this, &ProductGrid::onDragUpdate));
 }
 
 ProductGrid::~ProductGrid() {
@@ -171,6 +179,27 @@ void ProductGrid::onScrolled() {
     }
     bindVisible();
     queue_allocate();
+}
+
+void ProductGrid::onDragBegin(double x, double) {
+    dragging_ = false;
+    dragFrom_ = adjustment_->get_value();
+    // The scroll bar drags itself.
+    if (x >= tileAreaWidth()) {
+        drag_->set_state(Gtk::EVENT_SEQUENCE_DENIED);
+    }
+}
+
+void ProductGrid::onDragUpdate(double, double dy) {
+    if (!dragging_) {
+        if (std::abs(dy) < kDragThreshold) {
+            return;
+        }
+        dragging_ = true;
+        drag_->set_state(Gtk::EVENT_SEQUENCE_CLAIMED);
+    }
+    const double last = adjustment_->get_upper() - adjustment_->get_page_size();
+    adjustment_->set_value(std::clamp(dragFrom_ - dy, 0.0, std::max(0.0, last)));
 }
 
 void ProductGrid::on_realize() {

@@ -16,7 +16,8 @@ class ImageCache;
 // The product tiles in rows, for catalogues of any size: only the rows in view have tiles, a
 // small pool rebound to other products as the view scrolls. Columns and tile height follow
 // the window: 4 columns on a narrow tall window wider than 600, 3 on a wide one, else 2; tile
-// width to height 1 - 90 / window width.
+// width to height 1 - 90 / window width. A finger (or the pointer) dragged across the tiles
+// scrolls them; a tap still goes to the tile.
 class ProductGrid : public Gtk::Container {
   public:
     using Products = std::vector<std::shared_ptr<Product>>;
@@ -71,12 +72,17 @@ class ProductGrid : public Gtk::Container {
     void bindVisible();
     void placeTiles();
     void onScrolled();
+    void onDragBegin(double x, double y);
+    void onDragUpdate(double dx, double dy);
 
     ImageCache* cache_;
     ColumnsRule columnsRule_;
     Products products_;
     Glib::RefPtr<Gtk::Adjustment> adjustment_;
     Gtk::Scrollbar scrollbar_;
+    Glib::RefPtr<Gtk::GestureDrag> drag_;
+    double dragFrom_ = 0;
+    bool dragging_ = false;
     std::vector<std::unique_ptr<ProductLayout>> tiles_;
     // The product index each tile shows, or npos.
     std::vector<std::size_t> shown_;
