@@ -68,7 +68,10 @@ int runBareWindow() {
 double timeToScreen(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                     const std::string& name) {
     std::vector<gchar*> args;
-    for (const auto& arg : argv) args.push_back(const_cast<gchar*>(arg.c_str()));
+    args.reserve(argv.size() + 1);
+    for (const auto& arg : argv) {
+        args.push_back(const_cast<gchar*>(arg.c_str()));
+    }
     args.push_back(nullptr);
     gchar** environment = g_get_environ();
     for (const auto& entry : env) {
@@ -147,7 +150,9 @@ int main(int argc, char** argv) {
                                             "RALMOPOS_QUIT_AT_SCREEN=" + screen};
         };
         auto add = [](Figures& figures, double ms) {
-            if (ms >= 0) figures.runs.push_back(ms);
+            if (ms >= 0) {
+                figures.runs.push_back(ms);
+            }
         };
         add(bare, timeToScreen({self, "--bare"}, {}, "bare"));
         add(splash, timeToScreen({kTill}, till("SplashPage"), "SplashPage"));

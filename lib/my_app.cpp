@@ -63,7 +63,9 @@ bool MyApp::afterDraw(const Cairo::RefPtr<Cairo::Context>&) {
     std::printf("screen %s drawn\n", quitAtScreen_.c_str());
     std::fflush(stdout);
     quitAtScreen_.clear();
-    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) window->close();
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+        window->close();
+    }
     return false;
 }
 

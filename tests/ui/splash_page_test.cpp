@@ -29,8 +29,12 @@ TEST_F(SplashPageTest, RoutesToLoginOrShopListAfterTheStartUpData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.next);
         syncWait(prefs.logout());
-        if (c.loggedIn) syncWait(prefs.setIsLoggedIn());
-        if (c.hasKey) syncWait(prefs.setLoginKey(BackofficeProcess::loginKey()));
+        if (c.loggedIn) {
+            syncWait(prefs.setIsLoggedIn());
+        }
+        if (c.hasKey) {
+            syncWait(prefs.setLoginKey(BackofficeProcess::loginKey()));
+        }
         const int shopLists = requestsTo("/tessaro/pos/dashboard");
         show([this] { return std::make_unique<SplashPage>(services()); });
         ASSERT_TRUE(waitForTop(c.next));

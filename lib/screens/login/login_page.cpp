@@ -146,7 +146,9 @@ Gtk::Box& LoginPage::buildCard() {
     passwordField_.signal_changed().connect(
         [this] { state_.setPassword(passwordField_.get_text()); });
     passwordField_.signal_icon_press().connect([this](Gtk::EntryIconPosition position, auto*) {
-        if (position == Gtk::ENTRY_ICON_SECONDARY) state_.togglePasswordHidden();
+        if (position == Gtk::ENTRY_ICON_SECONDARY) {
+            state_.togglePasswordHidden();
+        }
     });
     // Enter in either field presses the button, as at any desktop login.
     userField_.signal_activate().connect([this] { issue(login()); });
@@ -264,7 +266,9 @@ Task<void> LoginPage::login() {
     auto alive = guard_.token();
     removeFocus();
     auto outcome = co_await state_.onLoginPressed();
-    if (!alive || !outcome) co_return;
+    if (!alive || !outcome) {
+        co_return;
+    }
     if (outcome->loggedIn) {
         routing_ = Glib::signal_idle().connect([this] {
             issue(AppFrame::of(*this).navigator().replace(ShopSelection::create(services_)));

@@ -14,8 +14,12 @@ double easeCurve(double timeShare) {
         const double u = 1.0 - t;
         return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
     };
-    if (timeShare <= 0.0) return 0.0;
-    if (timeShare >= 1.0) return 1.0;
+    if (timeShare <= 0.0) {
+        return 0.0;
+    }
+    if (timeShare >= 1.0) {
+        return 1.0;
+    }
     // x(t) rises monotonically on [0,1], so halving the interval always finds t.
     double low = 0.0, high = 1.0;
     for (int step = 0; step < 40; ++step) {
@@ -49,7 +53,9 @@ void LoginState::togglePasswordHidden() {
 }
 
 LoginState::Look LoginState::lookNow() const {
-    if (!animated_) return to_;
+    if (!animated_) {
+        return to_;
+    }
     const double share = std::chrono::duration<double>(clock_.steadyNow() - animationStart_) /
                          std::chrono::duration<double>(kAnimation);
     const double eased = easeCurve(std::clamp(share, 0.0, 1.0));
@@ -91,7 +97,9 @@ Task<std::optional<LoginBloc::Outcome>> LoginState::onLoginPressed() {
     notify();
 
     auto outcome = co_await bloc_.handleLoginButtonClick(userName_, password_);
-    if (!alive) co_return outcome;
+    if (!alive) {
+        co_return outcome;
+    }
     // A reply inside the delay never shows the progress indicator.
     loadingTimer_.cancel();
     if (outcome && !outcome->loggedIn) {

@@ -193,7 +193,9 @@ std::unique_ptr<Gtk::Widget> ShopSelection::buildShopUI(const POSConfig& config,
     tile->set_name("shopTile-" + id);
     tile->get_accessible()->set_name(name);
     tile->signal_button_release_event().connect([this, config](GdkEventButton* event) {
-        if (event->button != 1) return false;
+        if (event->button != 1) {
+            return false;
+        }
         issue(onResumeButtonClicked(config));
         return true;
     });
@@ -257,14 +259,18 @@ void ShopSelection::on_size_allocate(Gtk::Allocation& allocation) {
 
 Task<void> ShopSelection::onResumeButtonClicked(POSConfig config) {
     // The flow refuses a second start; the cashier sees nothing new either.
-    if (bloc_->isStarting()) co_return;
+    if (bloc_->isStarting()) {
+        co_return;
+    }
     auto alive = guard_.token();
     AppFrame& frame = AppFrame::of(*this);
     frame.snackBars().removeCurrentSnackBar();
     frame.snackBars().showSnackBar(translate(*this, "preparingPOS"), SnackKind::black);
     const bool started =
         co_await bloc_->saveShopIdAndGetSession(config, MyApp::of(*this).read<CategoryProvider>());
-    if (!alive) co_return;
+    if (!alive) {
+        co_return;
+    }
     if (!started) {
         frame.snackBars().showSnackBar(kSomethingWentWrong, SnackKind::red);
         co_return;
@@ -312,9 +318,13 @@ Task<void> ShopSelection::showLogoutMaterialDialog() {
     dialog->show_all();
 
     std::any answer = co_await navigator.push(std::move(dialog), RouteOptions{.modal = true});
-    if (!alive) co_return;
+    if (!alive) {
+        co_return;
+    }
     const bool* yes = std::any_cast<bool>(&answer);
-    if (!yes || !*yes) co_return;
+    if (!yes || !*yes) {
+        co_return;
+    }
     // The local database stays; only the preferences and the login key go.
     issue(services_.prefs.logout());
     issue(navigator.replaceAll(std::make_unique<SplashPage>(services_)));

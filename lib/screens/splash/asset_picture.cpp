@@ -61,7 +61,9 @@ void AssetPicture::preload(const std::string& assetKey) {
             pictures.ready[assetKey] = Glib::wrap(decoded);
             auto waiting = std::move(pictures.decoding[assetKey]);
             pictures.decoding.erase(assetKey);
-            for (auto& done : waiting) done();
+            for (auto& done : waiting) {
+                done();
+            }
         });
     }).detach();
 }

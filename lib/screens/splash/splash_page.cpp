@@ -81,7 +81,9 @@ void SplashPage::onResponse(const Response<SplashResponse>& response) {
     switch (response.status) {
         case Status::LOADING:
             // Hidden, not dropped: the retry button that got here is still emitting.
-            if (errorBox_) errorBox_->hide();
+            if (errorBox_) {
+                errorBox_->hide();
+            }
             logo_.show();
             spinner_.show();
             break;
@@ -162,7 +164,9 @@ Task<void> SplashPage::route() {
     } catch (const std::exception& error) {
         g_debug("splash routing: %s", error.what());
     }
-    if (!alive) co_return;
+    if (!alive) {
+        co_return;
+    }
     std::unique_ptr<Gtk::Widget> next;
     if (toShops) {
         next = ShopSelection::create(services);
