@@ -181,6 +181,9 @@ TEST_F(CartPageTest, PaymentAndHoldNeedLinesAndACustomer) {
 
 TEST_F(CartPageTest, WideWindowShowsTheBodyOnlyUntilTheFullFormWasDrawn) {
     openWithTwoLines(1280, 800);
+    // A parent showing all its children, as the grid's page does, leaves the form alone.
+    window->show_all();
+    settle();
     EXPECT_FALSE(page().showsAppBar());
     // The key area is a third of the window high; the customer cell a quarter of the cart wide.
     EXPECT_NEAR(named("cartKeys").get_allocated_height(), 800 / 3, 1);

@@ -102,6 +102,11 @@ CartPage::CartPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
     pack_start(appBar_, Gtk::PACK_SHRINK);
     pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
+    // Their visibility follows the cart and the form, whatever a parent's show_all() does.
+    for (Gtk::Widget* managed : std::initializer_list<Gtk::Widget*>{&appBar_, &column_, &taxes_,
+                                                                    &scanButton_, &holdButton_}) {
+        managed->set_no_show_all(true);
+    }
     appBar_.hide();
     column_.hide();
 }

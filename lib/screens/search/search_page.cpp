@@ -46,6 +46,8 @@ SearchPage::SearchPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
     pack_start(appBar_, Gtk::PACK_SHRINK);
     pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
+    // Shown only over an empty field, whatever a parent's show_all() does.
+    hint_.set_no_show_all(true);
 }
 
 SearchPage::~SearchPage() {
