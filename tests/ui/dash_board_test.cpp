@@ -173,6 +173,7 @@ TEST_F(DashBoardScreenTest, LogoutClearsThePreferencesKeepsTheDatabaseAndShowsTh
 
     click("logoutButton");
     ASSERT_NE(findByName(*window, "logoutDialog"), nullptr);
+    saveScreenshot(*window, "dashboard_logout");
     EXPECT_EQ(dynamic_cast<Gtk::Label&>(named("dialogContent")).get_text(),
               "Do you want to logout from the app?");
     click("dialogCancel");
