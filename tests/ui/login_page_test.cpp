@@ -94,9 +94,22 @@ TEST_F(LoginPageTest, ARefusalRestoresTheButtonAndSaysWhyInRed) {
 TEST_F(LoginPageTest, AcceptedLoginReplacesTheScreenByTheShopList) {
     startOffice();
     LoginPage& page = showLogin();
-    // The card takes half of a wide window.
-    EXPECT_EQ(find<Gtk::Box>(page, "loginCard").get_allocated_width(), 640);
-    EXPECT_EQ(find<Gtk::Box>(page, "loginCard").get_allocated_height(), 380);
+    // The card takes half of a wide window and most of a narrow one; the background follows the
+    // window's orientation.
+    struct Case {
+        int width, height, cardWidth;
+        const char* background;
+    };
+    for (const auto& c : {Case{600, 900, 500, "assets/images/full_screen_bg_v.png"},
+                          Case{1280, 720, 640, "assets/images/full_screen_bg.png"}}) {
+        SCOPED_TRACE(c.width);
+        resize(c.width, c.height);
+        ASSERT_TRUE(runUntil([&] {
+            return find<Gtk::Box>(page, "loginCard").get_allocated_width() == c.cardWidth;
+        }));
+        EXPECT_EQ(find<Gtk::Box>(page, "loginCard").get_allocated_height(), 380);
+        EXPECT_EQ(find<AssetPicture>(page, "loginBackground").assetKey(), c.background);
+    }
     saveScreenshot(*window, "login_1280");
     find<Gtk::Entry>(page, "loginPassword").set_text("cashier");
     find<Gtk::Button>(page, "loginButton").clicked();

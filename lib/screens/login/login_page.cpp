@@ -61,6 +61,7 @@ void named(Gtk::Widget& widget, const char* name, const std::string& accessible)
 LoginPage::LoginPage(FlowServices services)
     : services_(services),
       state_(std::move(services), Settings::current().loginUser, Settings::current().loginPassword),
+      // Until the page has its size: the till's usual landscape window.
       background_(backgroundFor(1280, 720), AssetPicture::Fit::fill),
       card_(Gtk::ORIENTATION_VERTICAL),
       buttonBox_(Gtk::ORIENTATION_HORIZONTAL),
