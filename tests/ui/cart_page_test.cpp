@@ -131,6 +131,26 @@ TEST_F(CartPageTest, KeyboardEditsLikeThePad) {
     EXPECT_EQ(row(1).discountLabel().get_text(), "with 5%");
 }
 
+TEST_F(CartPageTest, ArrowKeysKeepTheChosenLineInView) {
+    std::vector<Product> lines;
+    for (int n = 1; n <= 40; ++n) {
+        lines.push_back(line(n, "Product " + std::to_string(n), 1, "2", "2", "0.0"));
+    }
+    storeCartLines(lines);
+    open([] { return std::make_unique<CartPage>(); }, 800, 1280, true);
+    ASSERT_TRUE(runUntil([&] { return cart().count() == 40; }));
+    settle();
+    auto adjustment =
+        dynamic_cast<Gtk::ScrolledWindow&>(*row(0).get_ancestor(GTK_TYPE_SCROLLED_WINDOW))
+            .get_vadjustment();
+    for (int n = 0; n < 39; ++n) pressKey(GDK_KEY_Down);
+    const auto last = row(39).get_allocation();
+    EXPECT_GT(adjustment->get_value(), 0);
+    EXPECT_LE(adjustment->get_value(), last.get_y());
+    EXPECT_GE(adjustment->get_value() + adjustment->get_page_size(),
+              last.get_y() + last.get_height());
+}
+
 TEST_F(CartPageTest, PaymentAndHoldNeedLinesAndACustomer) {
     open([] { return std::make_unique<CartPage>(); }, 800, 1280);
     EXPECT_FALSE(named("cartHoldButton").get_visible());

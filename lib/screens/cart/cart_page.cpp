@@ -335,6 +335,16 @@ void CartPage::press(const CartKey& key) {
         refreshLines();
         refreshKeys();
     }
+    if (key.kind == CartKey::Kind::Up || key.kind == CartKey::Kind::Down) {
+        scrollToSelected();
+    }
+}
+
+void CartPage::scrollToSelected() {
+    if (auto* selected = row(state_->selectedLine())) {
+        const auto box = selected->get_allocation();
+        lines_.get_vadjustment()->clamp_page(box.get_y(), box.get_y() + box.get_height());
+    }
 }
 
 bool CartPage::onKey(const GdkEventKey& event) {

@@ -49,6 +49,8 @@ class CartPage : public Gtk::Box {
     void refreshKeys();
     void applyForm();
     void press(const CartKey& key);
+    // Keeps the line chosen with the arrow keys in view.
+    void scrollToSelected();
     bool onKey(const GdkEventKey& event);
 
     void onCustomer();
