@@ -177,6 +177,9 @@ void CartPage::buildKeys() {
         const char key = kPadKeys[i];
         auto& button = pad_[i];
         cell(button, padName(key));
+        button.get_accessible()->set_name(key == '.'   ? "Point"
+                                          : key == ' ' ? ""
+                                                       : std::string(1, key));
         button.set_label(key == ' ' || key == '.' ? "" : std::string(1, key));
         if (key == '.') {
             button.signal_clicked().connect([this] { press({CartKey::Kind::Point}); });
@@ -222,8 +225,10 @@ void CartPage::bind(MyApp& app) {
     closeButton_.set_label(translate("close"));
     closeButton_.get_accessible()->set_name(closeButton_.get_label());
     paymentLabel_.set_text(translate("payment"));
+    paymentCell_.get_accessible()->set_name(paymentLabel_.get_text());
     for (std::size_t i = 0; i < kActionKeys.size(); ++i) {
         actions_[i].set_label(translate(kActionKeys[i]));
+        actions_[i].get_accessible()->set_name(actions_[i].get_label());
     }
     column_.show();
     refresh();
@@ -283,6 +288,7 @@ void CartPage::refresh() {
     }
     const auto& customer = cart_->customer();
     customerName_.set_text(customer ? customer->name.value_or("") : translate("customer"));
+    customerCell_.get_accessible()->set_name(customerName_.get_text());
     holdButton_.set_visible(cart_->count() > 0);
     refreshKeys();
 }
