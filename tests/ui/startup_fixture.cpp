@@ -12,10 +12,6 @@
 namespace pos::test {
 
 void StartupTest::SetUp() {
-    // glibmm's NetworkMonitor::get_default() takes a reference it was never given, so every
-    // dashboard on the desktop's monitor drops one from GIO's shared monitor when it goes.
-    // One more per test keeps the shared monitor alive for the next dashboard.
-    g_object_ref(g_network_monitor_get_default());
     if (const char* earlier = std::getenv("RALMOPOS_DATA_DIR")) {
         earlierDataDir = earlier;
     }

@@ -5,7 +5,9 @@ namespace {
 
 class NetworkConnectionMonitor : public ConnectionMonitor {
   public:
-    NetworkConnectionMonitor() : monitor_(Gio::NetworkMonitor::get_default()) {
+    // The shared monitor is GIO's; take a reference of our own (get_default() takes one it
+    // was never given, and each dashboard gone would drop one from GIO's monitor).
+    NetworkConnectionMonitor() : monitor_(Glib::wrap(g_network_monitor_get_default(), true)) {
         changed_ = monitor_->signal_network_changed().connect(
             [this](bool available) { report(available); });
     }
