@@ -6,7 +6,7 @@ namespace pos {
 namespace {
 
 class SystemClock final : public Clock {
-public:
+  public:
     std::chrono::system_clock::time_point now() const override {
         return std::chrono::system_clock::now();
     }

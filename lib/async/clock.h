@@ -9,7 +9,7 @@ namespace pos {
 
 // A scheduled callback; it is cancelled when this handle is dropped or cancel() is called.
 class Timer {
-public:
+  public:
     Timer() = default;
     explicit Timer(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
     Timer(Timer&& other) noexcept : cancel_(std::exchange(other.cancel_, {})) {}
@@ -28,14 +28,14 @@ public:
         }
     }
 
-private:
+  private:
     std::function<void()> cancel_;
 };
 
 // Where the till gets its time and its timers, so tests can set the date and advance timers by
 // hand instead of sleeping.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::chrono::system_clock::time_point now() const = 0;
     virtual std::chrono::steady_clock::time_point steadyNow() const = 0;

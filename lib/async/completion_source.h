@@ -68,7 +68,7 @@ class CompletionSource {
         co_return co_await awaiter;
     }
 
-public:
+  public:
     CompletionSource() : owner_(std::make_shared<Owner>()) {}
 
     // The task that finishes when the source is completed. Call it once.
@@ -95,7 +95,7 @@ public:
         state.finish();
     }
 
-private:
+  private:
     std::shared_ptr<Owner> owner_;
 };
 

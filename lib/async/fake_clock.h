@@ -10,7 +10,7 @@ namespace pos {
 // A clock for tests: time stands still until advance() moves it, firing the timers that fall
 // due, in order of their due time.
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(std::chrono::system_clock::time_point start = {});
 
     std::chrono::system_clock::time_point now() const override { return wallStart_ + elapsed_; }
@@ -23,7 +23,7 @@ public:
     void setNow(std::chrono::system_clock::time_point wallTime);
     std::size_t pendingTimers() const { return timers_->size(); }
 
-private:
+  private:
     using Timers = std::multimap<std::chrono::milliseconds, std::pair<int, std::function<void()>>>;
     std::chrono::system_clock::time_point wallStart_;
     std::chrono::milliseconds elapsed_{0};

@@ -10,7 +10,9 @@ std::vector<std::function<void()>>& drains() {
 }
 }  // namespace
 
-void addShutdownDrain(std::function<void()> drain) { drains().push_back(std::move(drain)); }
+void addShutdownDrain(std::function<void()> drain) {
+    drains().push_back(std::move(drain));
+}
 
 void runShutdownDrains() {
     for (auto& drain : drains()) {

@@ -12,7 +12,7 @@ namespace pos {
 
 template <typename T>
 class Stream {
-public:
+  public:
     using Listener = std::function<void(const T&)>;
 
     void add(T value) {
@@ -43,7 +43,7 @@ public:
 
     bool isClosed() const { return closed_; }
 
-private:
+  private:
     Listener listener_;
     std::deque<T> held_;
     bool closed_ = false;

@@ -70,10 +70,8 @@ struct Promise : PromiseBase {
     std::optional<T> value;
     Task<T> get_return_object() noexcept;
     template <typename U>
-        requires std::is_convertible_v<U&&, T>
-    void return_value(U&& result) {
-        value.emplace(std::forward<U>(result));
-    }
+    requires std::is_convertible_v<U&&, T>
+    void return_value(U&& result) { value.emplace(std::forward<U>(result)); }
     T takeResult() {
         rethrowIfFailed();
         return std::move(*value);
@@ -91,7 +89,7 @@ struct Promise<void> : PromiseBase {
 
 template <typename T>
 class [[nodiscard]] Task {
-public:
+  public:
     using promise_type = detail::Promise<T>;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -130,7 +128,7 @@ public:
     // Lets the coroutine go on alone; its frame frees itself when it finishes.
     void detach() noexcept { release(); }
 
-private:
+  private:
     void release() noexcept {
         if (!handle_) {
             return;

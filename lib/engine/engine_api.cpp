@@ -64,8 +64,8 @@ static void pos_engine_view_init(PosEngineView* self) {
 
 PosEngineView* pos_engine_view_new(PosEngineProject* project) {
     g_return_val_if_fail(POS_IS_ENGINE_PROJECT(project), nullptr);
-    auto* view = POS_ENGINE_VIEW(g_object_new(POS_TYPE_ENGINE_VIEW, "orientation",
-                                              GTK_ORIENTATION_VERTICAL, nullptr));
+    auto* view = POS_ENGINE_VIEW(
+        g_object_new(POS_TYPE_ENGINE_VIEW, "orientation", GTK_ORIENTATION_VERTICAL, nullptr));
     std::vector<std::string> arguments;
     for (gchar** argument = project->arguments; *argument; ++argument) {
         arguments.emplace_back(*argument);

@@ -7,11 +7,11 @@ namespace pos {
 
 // The native plug-ins registered with one engine view, by registration name, in order.
 class PluginRegistry {
-public:
+  public:
     void markRegistered(const std::string& name) { registered_.push_back(name); }
     const std::vector<std::string>& registered() const { return registered_; }
 
-private:
+  private:
     std::vector<std::string> registered_;
 };
 

@@ -6,14 +6,14 @@ namespace pos {
 
 // A shared state object: screens connect to signalChanged() and refresh what depends on it.
 class ChangeNotifier {
-public:
+  public:
     virtual ~ChangeNotifier() = default;
     sigc::signal<void()>& signalChanged() { return changed_; }
 
-protected:
+  protected:
     void notifyListeners() { changed_.emit(); }
 
-private:
+  private:
     sigc::signal<void()> changed_;
 };
 

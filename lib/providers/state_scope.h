@@ -13,7 +13,7 @@ namespace pos {
 // The root's scope of shared state objects: one instance per type, created by its registered
 // creation step the first time it is read, and destroyed with the scope (last created first).
 class StateScope {
-public:
+  public:
     StateScope() = default;
     StateScope(const StateScope&) = delete;
     StateScope& operator=(const StateScope&) = delete;
@@ -51,7 +51,7 @@ public:
         return instances_.contains(typeid(T));
     }
 
-private:
+  private:
     std::unordered_map<std::type_index, std::function<std::shared_ptr<void>()>> creators_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> instances_;
     std::vector<std::shared_ptr<void>> created_;

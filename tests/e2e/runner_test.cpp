@@ -50,15 +50,15 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
 }
 
 class RunningTill {
-public:
+  public:
     explicit RunningTill(const test::TempDir& data) {
         gchar** env = g_get_environ();
         env = g_environ_setenv(env, "RALMOPOS_DATA_DIR", data.path().c_str(), TRUE);
         env = g_environ_setenv(env, "RALMOPOS_CONFIG", (data.path() / "none.conf").c_str(), TRUE);
         const gchar* argv[] = {kProgram.c_str(), nullptr};
         GError* error = nullptr;
-        started_ = g_spawn_async(nullptr, const_cast<gchar**>(argv), env,
-                                 G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, &error);
+        started_ = g_spawn_async(nullptr, const_cast<gchar**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD,
+                                 nullptr, nullptr, &pid_, &error);
         if (error) {
             ADD_FAILURE() << error->message;
             g_error_free(error);
@@ -82,7 +82,7 @@ public:
     }
     bool started() const { return started_; }
 
-private:
+  private:
     GPid pid_ = 0;
     bool started_ = false;
     bool exited_ = false;
@@ -109,8 +109,7 @@ TEST(Runner, FindsItsLibraryBesideItselfThroughTheOriginRunPath) {
     const std::string dynamic = commandOutput("readelf -d " + kProgram);
     EXPECT_NE(dynamic.find("[$ORIGIN/lib]"), std::string::npos) << dynamic;
     const std::string libraries = commandOutput("ldd " + kProgram);
-    EXPECT_NE(libraries.find(std::string(POS_BUNDLE_DIR) + "/lib/libposcore.so"),
-              std::string::npos)
+    EXPECT_NE(libraries.find(std::string(POS_BUNDLE_DIR) + "/lib/libposcore.so"), std::string::npos)
         << libraries;
 }
 

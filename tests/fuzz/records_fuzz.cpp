@@ -34,7 +34,6 @@
 namespace pos {
 namespace {
 
-
 [[noreturn]] void fail(const char* record, const std::string& first, const std::string& second) {
     std::fprintf(stderr, "%s does not read back what it wrote:\n%s\n%s\n", record, first.c_str(),
                  second.c_str());

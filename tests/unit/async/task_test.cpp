@@ -21,7 +21,9 @@ using namespace std::chrono_literals;
 namespace pos {
 namespace {
 
-Task<int> valueWhenCompleted(CompletionSource<int> source) { co_return co_await source.task(); }
+Task<int> valueWhenCompleted(CompletionSource<int> source) {
+    co_return co_await source.task();
+}
 
 Task<int> doubled(CompletionSource<int> source) {
     int value = co_await valueWhenCompleted(source);
@@ -45,7 +47,7 @@ Task<int> failingLater(CompletionSource<void> go) {
 }
 
 class IssuedFailures : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setIssuedFailureSink([this](std::exception_ptr error) {
             try {
@@ -152,7 +154,9 @@ TEST(Delay, TimersFireInDueOrderOnlyWhenTheClockAdvances) {
 TEST(Delay, DroppedTimerNeverFires) {
     FakeClock clock;
     bool fired = false;
-    { Timer timer = clock.schedule(5ms, [&] { fired = true; }); }
+    {
+        Timer timer = clock.schedule(5ms, [&] { fired = true; });
+    }
     clock.advance(1s);
     EXPECT_FALSE(fired);
 }

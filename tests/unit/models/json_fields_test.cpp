@@ -112,9 +112,7 @@ TEST(DumpJson, WritesFloatsInTheNumberTextFormAndKeepsKeyOrder) {
 }
 
 TEST(ParseJsonText, ReadsRepliesAndRefusesMalformedOrDeeplyNestedText) {
-    const auto nested = [](int depth) {
-        return std::string(depth, '[') + std::string(depth, ']');
-    };
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_EQ(parseJsonText(R"({"a":[1,{"b":null}]})")->dump(), R"({"a":[1,{"b":null}]})");
     EXPECT_TRUE(parseJsonText(nested(kMaxJsonDepth)).has_value());
     EXPECT_FALSE(parseJsonText(nested(kMaxJsonDepth + 1)).has_value());
