@@ -6,7 +6,7 @@ packages=(
   libgtkmm-3.0-dev libsoup-3.0-dev glib-networking nlohmann-json3-dev libsqlite3-dev
   libsecret-1-dev libsodium-dev librlottie-dev libpoppler-glib-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth x11-utils libxtst-dev dbus dbus-x11 gnome-keyring libsecret-tools
   desktop-file-utils appstream imagemagick fonts-dejavu-core
 )
 missing=()

@@ -39,7 +39,7 @@ ImageView::ImageView(std::string url, int width, int height, ImageCache* cache)
 }
 
 void ImageView::on_map() {
-    Gtk::DrawingArea::on_map();
+    WindowlessDrawingArea::on_map();
     if (started_) {
         return;
     }

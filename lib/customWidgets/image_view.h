@@ -9,6 +9,7 @@
 #include "async/lifetime_guard.h"
 #include "async/task.h"
 #include "customWidgets/fade_in.h"
+#include "customWidgets/windowless_drawing_area.h"
 
 namespace pos {
 
@@ -17,7 +18,7 @@ class ImageCache;
 // A picture from the web in a box of the given size (0: no size of its own on that side). The
 // bundled placeholder shows while it loads and in its place when it cannot be had; the picture
 // fades in over it. The picture is stretched to fill the box.
-class ImageView : public Gtk::DrawingArea {
+class ImageView : public WindowlessDrawingArea {
   public:
     enum class State { loading, loaded, failed };
 

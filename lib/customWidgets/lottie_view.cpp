@@ -25,7 +25,7 @@ LottieView::~LottieView() {
 }
 
 void LottieView::on_map() {
-    Gtk::DrawingArea::on_map();
+    WindowlessDrawingArea::on_map();
     if (animation_ && tickId_ == 0 && animationsEnabled(*this)) {
         startedAt_ = -1;
         tickId_ = add_tick_callback(sigc::mem_fun(*this, &LottieView::onTick));
@@ -34,7 +34,7 @@ void LottieView::on_map() {
 
 void LottieView::on_unmap() {
     stop();
-    Gtk::DrawingArea::on_unmap();
+    WindowlessDrawingArea::on_unmap();
 }
 
 void LottieView::stop() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "customWidgets/windowless_drawing_area.h"
+
 namespace rlottie {
 class Animation;
 }
@@ -15,7 +17,7 @@ namespace pos {
 // A looping animation from the bundle (a key such as "assets/lottie/loading.json") in a box of
 // the given size. It plays only while shown and while animations are on; otherwise it holds
 // its first frame.
-class LottieView : public Gtk::DrawingArea {
+class LottieView : public WindowlessDrawingArea {
   public:
     LottieView(const std::string& assetKey, int width, int height);
     ~LottieView() override;

@@ -1,5 +1,11 @@
 #include "widget_lookup.h"
 
+#include "main_loop_until.h"
+
+// Last: the X headers define names such as None and Status.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
 namespace pos::test {
 
 Gtk::Widget* findByName(Gtk::Widget& root, const std::string& name) {
@@ -62,6 +68,28 @@ void clickAt(Gtk::Widget& widget, double x, double y) {
     GdkWindow* window = inputWindowOf(widget, x, y);
     send(GDK_BUTTON_PRESS, window, x, y);
     send(GDK_BUTTON_RELEASE, window, x, y);
+}
+
+void pointerClickAt(Gtk::Widget& widget, int x, int y) {
+    Gtk::Widget* toplevel = widget.get_toplevel();
+    int windowX = -1;
+    int windowY = -1;
+    // A widget just shown has no place in the window until its first layout.
+    runUntil([&] {
+        return widget.get_mapped() && widget.get_allocated_width() > 1 &&
+               widget.translate_coordinates(*toplevel, x, y, windowX, windowY) && windowX >= 0 &&
+               windowY >= 0;
+    });
+    GdkWindow* window = gtk_widget_get_window(toplevel->gobj());
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(window, &originX, &originY);
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(window));
+    XTestFakeMotionEvent(display, -1, originX + windowX, originY + windowY, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+    flushMainLoop();
 }
 
 }  // namespace pos::test

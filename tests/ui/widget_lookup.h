@@ -22,4 +22,8 @@ namespace pos::test {
 // dispatch, as a real pointer would reach it.
 void clickAt(Gtk::Widget& widget, double x, double y);
 
+// Moves the X pointer over (x, y) of the widget and presses and releases its primary button:
+// the X server, not the test, decides which window takes the click, as it does for a cashier.
+void pointerClickAt(Gtk::Widget& widget, int x, int y);
+
 }  // namespace pos::test

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "async/lifetime_guard.h"
+#include "customWidgets/windowless_drawing_area.h"
 
 namespace pos {
 
 // A bundled picture drawn into whatever box its container gives it: stretched to fill the box,
 // or scaled to cover it (cut at the edges, centred). It asks for no size of its own, so the
 // screen alone decides its box. Pictures are decoded once per process.
-class AssetPicture : public Gtk::DrawingArea {
+class AssetPicture : public WindowlessDrawingArea {
   public:
     enum class Fit { fill, cover };
 

@@ -21,7 +21,7 @@ ProgressRing::~ProgressRing() {
 }
 
 void ProgressRing::on_map() {
-    Gtk::DrawingArea::on_map();
+    WindowlessDrawingArea::on_map();
     if (tickId_ == 0 && animationsEnabled(*this)) {
         tickId_ = add_tick_callback(sigc::mem_fun(*this, &ProgressRing::onTick));
     }
@@ -29,7 +29,7 @@ void ProgressRing::on_map() {
 
 void ProgressRing::on_unmap() {
     stop();
-    Gtk::DrawingArea::on_unmap();
+    WindowlessDrawingArea::on_unmap();
 }
 
 void ProgressRing::stop() {

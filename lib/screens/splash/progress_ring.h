@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "customWidgets/windowless_drawing_area.h"
+
 namespace pos {
 
 // An indeterminate circular progress indicator: an arc turning in the given colour. Drawn by
 // hand, so the first frame of the till needs no icon theme. It holds still while animations
 // are off.
-class ProgressRing : public Gtk::DrawingArea {
+class ProgressRing : public WindowlessDrawingArea {
   public:
     static constexpr int kSize = 36;
 
