@@ -14,6 +14,7 @@
 #include "screens/dashboard/key_router.h"
 #include "screens/dashboard/read_qr.h"
 #include "screens/dashboard/wide_layout.h"
+#include "screens/holdCart/hold_cart_dialog.h"
 #include "screens/paymentSelection/payment_screen.h"
 
 namespace pos {
@@ -395,18 +396,7 @@ void CartPage::onPayment() {
 }
 
 void CartPage::onHold() {
-    auto& frame = AppFrame::of(*this);
-    if (!cart_->customer()) {
-        frame.snackBars().showSnackBar(translate("pleaseSelectCustomer"), SnackKind::red);
-        return;
-    }
-    auto dialog = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-    dialog->set_name("holdCartDialog");
-    dialog->get_style_context()->add_class("pos-dialog");
-    dialog->set_halign(Gtk::ALIGN_CENTER);
-    dialog->set_valign(Gtk::ALIGN_CENTER);
-    dialog->show_all();
-    issue(frame.navigator().push(std::move(dialog), RouteOptions{.modal = true}));
+    askToHoldCart(*this, *cart_);
 }
 
 void CartPage::onClose() {

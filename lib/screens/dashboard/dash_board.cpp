@@ -13,6 +13,7 @@
 #include "screens/dashboard/key_router.h"
 #include "screens/dashboard/read_qr.h"
 #include "screens/dashboard/wide_layout.h"
+#include "screens/holdCart/hold_cart_dialog.h"
 #include "screens/splash/splash_page.h"
 
 namespace pos {
@@ -293,22 +294,7 @@ bool DashBoard::heldCartsExist() const {
 }
 
 void DashBoard::onHold() {
-    if (!app_->read<CartCountNotifier>().customer()) {
-        AppFrame::of(*this).snackBars().showSnackBar(translate("pleaseSelectCustomer"),
-                                                     SnackKind::red);
-        return;
-    }
-    showHoldDialog();
-}
-
-void DashBoard::showHoldDialog() {
-    auto dialog = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-    dialog->set_name("holdCartDialog");
-    dialog->get_style_context()->add_class("pos-dialog");
-    dialog->set_halign(Gtk::ALIGN_CENTER);
-    dialog->set_valign(Gtk::ALIGN_CENTER);
-    dialog->show_all();
-    issue(AppFrame::of(*this).navigator().push(std::move(dialog), RouteOptions{.modal = true}));
+    askToHoldCart(*this, app_->read<CartCountNotifier>());
 }
 
 void DashBoard::showDeleteDialog() {

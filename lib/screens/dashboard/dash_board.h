@@ -73,7 +73,6 @@ class DashBoard : public Gtk::Box {
     void onScanned(std::string code);
 
     void onHold();
-    void showHoldDialog();
     void showDeleteDialog();
     void showLogoutDialog();
     static Task<void> logout(Navigator& navigator, MySharedPref prefs);
