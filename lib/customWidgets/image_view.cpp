@@ -1,5 +1,8 @@
 #include "customWidgets/image_view.h"
 
+#include <map>
+#include <utility>
+
 #include "engine/app_frame.h"
 #include "engine/image_cache.h"
 #include "helper/asset_bundle.h"
@@ -20,6 +23,36 @@ Glib::RefPtr<Gdk::Pixbuf> placeholderPixbuf() {
         return {};
     }();
     return placeholder;
+}
+
+// The picture stretched to the box, made once per picture and size: drawing a pixbuf converts
+// and scales it again on every frame, which a grid of tiles cannot afford.
+Cairo::RefPtr<Cairo::ImageSurface> stretchedTo(const Glib::RefPtr<Gdk::Pixbuf>& pixbuf, int width,
+                                               int height) {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+    auto cr = Cairo::Context::create(surface);
+    cr->scale(static_cast<double>(width) / pixbuf->get_width(),
+              static_cast<double>(height) / pixbuf->get_height());
+    Gdk::Cairo::set_source_pixbuf(cr, pixbuf, 0, 0);
+    // Scaled up, the edges would otherwise blend with the transparent outside of the picture.
+    cr->get_source()->set_extend(Cairo::EXTEND_PAD);
+    cr->paint();
+    return surface;
+}
+
+// Every view of a size shares one placeholder; a few sizes are on screen at a time.
+Cairo::RefPtr<Cairo::ImageSurface> placeholderAt(int width, int height) {
+    static std::map<std::pair<int, int>, Cairo::RefPtr<Cairo::ImageSurface>> bySize;
+    constexpr std::size_t kSizesKept = 8;
+    auto& surface = bySize[{width, height}];
+    if (!surface) {
+        if (bySize.size() > kSizesKept) {
+            bySize.clear();
+            return placeholderAt(width, height);
+        }
+        surface = stretchedTo(placeholderPixbuf(), width, height);
+    }
+    return surface;
 }
 
 }  // namespace
@@ -72,29 +105,24 @@ Task<void> ImageView::load(ImageView* self, LifetimeGuard::Token alive, ImageCac
     self->fade_.start();
 }
 
-void ImageView::paint(const Cairo::RefPtr<Cairo::Context>& cr,
-                      const Glib::RefPtr<Gdk::Pixbuf>& pixbuf, double opacity) {
-    if (!pixbuf || opacity <= 0.0) {
-        return;
-    }
-    cr->save();
-    cr->scale(static_cast<double>(get_allocated_width()) / pixbuf->get_width(),
-              static_cast<double>(get_allocated_height()) / pixbuf->get_height());
-    Gdk::Cairo::set_source_pixbuf(cr, pixbuf, 0, 0);
-    // Scaled up, the edges would otherwise blend with the transparent outside of the picture.
-    cr->get_source()->set_extend(Cairo::EXTEND_PAD);
-    cr->paint_with_alpha(opacity);
-    cr->restore();
-}
-
 bool ImageView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-    if (get_allocated_width() <= 0 || get_allocated_height() <= 0) {
+    const int width = get_allocated_width();
+    const int height = get_allocated_height();
+    if (width <= 0 || height <= 0) {
         return true;
     }
-    if (!image_ || opacity_ < 1.0) {
-        paint(cr, placeholder_, 1.0);
+    if ((!image_ || opacity_ < 1.0) && placeholder_) {
+        cr->set_source(placeholderAt(width, height), 0, 0);
+        cr->paint();
     }
-    paint(cr, image_, opacity_);
+    if (image_ && opacity_ > 0.0) {
+        if (!imageShown_ || imageShown_->get_width() != width ||
+            imageShown_->get_height() != height) {
+            imageShown_ = stretchedTo(image_, width, height);
+        }
+        cr->set_source(imageShown_, 0, 0);
+        cr->paint_with_alpha(opacity_);
+    }
     return true;
 }
 

@@ -44,8 +44,6 @@ class ImageView : public WindowlessDrawingArea {
   private:
     static Task<void> load(ImageView* self, LifetimeGuard::Token alive, ImageCache& cache,
                            std::string url);
-    void paint(const Cairo::RefPtr<Cairo::Context>& cr, const Glib::RefPtr<Gdk::Pixbuf>& pixbuf,
-               double opacity);
 
     std::string url_;
     int width_;
@@ -55,6 +53,8 @@ class ImageView : public WindowlessDrawingArea {
     bool started_ = false;
     Glib::RefPtr<Gdk::Pixbuf> placeholder_;
     Glib::RefPtr<Gdk::Pixbuf> image_;
+    // The picture at the size it was last drawn.
+    Cairo::RefPtr<Cairo::ImageSurface> imageShown_;
     double opacity_ = 0.0;
     FadeIn fade_;
     LifetimeGuard guard_;
