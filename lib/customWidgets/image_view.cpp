@@ -25,34 +25,14 @@ Glib::RefPtr<Gdk::Pixbuf> placeholderPixbuf() {
     return placeholder;
 }
 
-// The picture stretched to the box, made once per picture and size: drawing a pixbuf converts
-// and scales it again on every frame, which a grid of tiles cannot afford.
-Cairo::RefPtr<Cairo::ImageSurface> stretchedTo(const Glib::RefPtr<Gdk::Pixbuf>& pixbuf, int width,
-                                               int height) {
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
-    auto cr = Cairo::Context::create(surface);
-    cr->scale(static_cast<double>(width) / pixbuf->get_width(),
-              static_cast<double>(height) / pixbuf->get_height());
-    Gdk::Cairo::set_source_pixbuf(cr, pixbuf, 0, 0);
-    // Scaled up, the edges would otherwise blend with the transparent outside of the picture.
-    cr->get_source()->set_extend(Cairo::EXTEND_PAD);
-    cr->paint();
-    return surface;
-}
-
 // Every view of a size shares one placeholder; a few sizes are on screen at a time.
-Cairo::RefPtr<Cairo::ImageSurface> placeholderAt(int width, int height) {
-    static std::map<std::pair<int, int>, Cairo::RefPtr<Cairo::ImageSurface>> bySize;
+const Cairo::RefPtr<Cairo::ImageSurface>& placeholderAt(int width, int height) {
+    static std::map<std::pair<int, int>, SizedPicture> bySize;
     constexpr std::size_t kSizesKept = 8;
-    auto& surface = bySize[{width, height}];
-    if (!surface) {
-        if (bySize.size() > kSizesKept) {
-            bySize.clear();
-            return placeholderAt(width, height);
-        }
-        surface = stretchedTo(placeholderPixbuf(), width, height);
+    if (bySize.size() >= kSizesKept && !bySize.contains({width, height})) {
+        bySize.clear();
     }
-    return surface;
+    return bySize[{width, height}].at(placeholderPixbuf(), width, height, PictureFit::fill);
 }
 
 }  // namespace
@@ -116,11 +96,7 @@ bool ImageView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
         cr->paint();
     }
     if (image_ && opacity_ > 0.0) {
-        if (!imageShown_ || imageShown_->get_width() != width ||
-            imageShown_->get_height() != height) {
-            imageShown_ = stretchedTo(image_, width, height);
-        }
-        cr->set_source(imageShown_, 0, 0);
+        cr->set_source(imageShown_.at(image_, width, height, PictureFit::fill), 0, 0);
         cr->paint_with_alpha(opacity_);
     }
     return true;

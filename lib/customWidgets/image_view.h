@@ -9,6 +9,7 @@
 #include "async/lifetime_guard.h"
 #include "async/task.h"
 #include "customWidgets/fade_in.h"
+#include "customWidgets/sized_picture.h"
 #include "customWidgets/windowless_drawing_area.h"
 
 namespace pos {
@@ -53,8 +54,7 @@ class ImageView : public WindowlessDrawingArea {
     bool started_ = false;
     Glib::RefPtr<Gdk::Pixbuf> placeholder_;
     Glib::RefPtr<Gdk::Pixbuf> image_;
-    // The picture at the size it was last drawn.
-    Cairo::RefPtr<Cairo::ImageSurface> imageShown_;
+    SizedPicture imageShown_;
     double opacity_ = 0.0;
     FadeIn fade_;
     LifetimeGuard guard_;

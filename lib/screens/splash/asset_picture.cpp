@@ -2,7 +2,6 @@
 
 #include <glib.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <thread>
@@ -102,22 +101,8 @@ bool AssetPicture::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     if (!pixbuf_ || width <= 0 || height <= 0) {
         return true;
     }
-    const double scaleX = double(width) / pixbuf_->get_width();
-    const double scaleY = double(height) / pixbuf_->get_height();
-    cr->save();
-    cr->rectangle(0, 0, width, height);
-    cr->clip();
-    if (fit_ == Fit::fill) {
-        cr->scale(scaleX, scaleY);
-    } else {
-        const double scale = std::max(scaleX, scaleY);
-        cr->translate((width - pixbuf_->get_width() * scale) / 2,
-                      (height - pixbuf_->get_height() * scale) / 2);
-        cr->scale(scale, scale);
-    }
-    Gdk::Cairo::set_source_pixbuf(cr, pixbuf_, 0, 0);
+    cr->set_source(shown_.at(pixbuf_, width, height, fit_), 0, 0);
     cr->paint();
-    cr->restore();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "async/lifetime_guard.h"
+#include "customWidgets/sized_picture.h"
 #include "customWidgets/windowless_drawing_area.h"
 
 namespace pos {
@@ -14,7 +15,7 @@ namespace pos {
 // screen alone decides its box. Pictures are decoded once per process.
 class AssetPicture : public WindowlessDrawingArea {
   public:
-    enum class Fit { fill, cover };
+    using Fit = PictureFit;
 
     AssetPicture(const std::string& assetKey, Fit fit);
 
@@ -33,6 +34,7 @@ class AssetPicture : public WindowlessDrawingArea {
     std::string assetKey_;
     Fit fit_;
     Glib::RefPtr<Gdk::Pixbuf> pixbuf_;
+    SizedPicture shown_;
     LifetimeGuard guard_;
 };
 
