@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "async/delay.h"
+
 namespace pos {
 namespace {
 
@@ -18,13 +20,18 @@ bool isWordCharacter(char c) {
 
 }  // namespace
 
-SearchProvider::SearchProvider(MyDatabase& db)
+SearchProvider::SearchProvider(MyDatabase& db, Clock& clock)
     : SearchProvider(
-          [&db](std::string text) { return db.getProductsQueryBarCode(std::move(text)); },
-          [&db](std::string text) { return db.getProductsQueryDefaultCode(std::move(text)); }) {}
+          [&db](std::string text, std::optional<std::size_t> limit) {
+              return db.getProductsQueryBarCode(std::move(text), limit);
+          },
+          [&db](std::string text, std::optional<std::size_t> limit) {
+              return db.getProductsQueryDefaultCode(std::move(text), limit);
+          },
+          clock) {}
 
-SearchProvider::SearchProvider(Query byBarcode, Query byNameOrCode)
-    : byBarcode_(std::move(byBarcode)), byNameOrCode_(std::move(byNameOrCode)) {}
+SearchProvider::SearchProvider(Query byBarcode, Query byNameOrCode, Clock& clock)
+    : byBarcode_(std::move(byBarcode)), byNameOrCode_(std::move(byNameOrCode)), clock_(clock) {}
 
 bool SearchProvider::isNumeric(std::string_view text) {
     if (text.starts_with('-')) {
@@ -50,20 +57,40 @@ Task<void> SearchProvider::queryProductFromDatabase(std::string text) {
 
     const std::uint64_t ticket = ++issued_;
     auto alive = guard_.token();
-    std::vector<Product> found = co_await (*query)(std::move(text));
+    std::vector<Product> first = co_await (*query)(text, kFirstMatches);
     if (!alive) {
         co_return;
     }
+    const bool complete = first.size() < kFirstMatches;
+    publish(ticket, shared(std::move(first)));
+    if (complete) {
+        co_return;
+    }
+    // The statements run one at a time: a read of every match issued at each keystroke would
+    // hold up the next keystroke's first matches.
+    co_await delay(clock_, kWholeListAfter);
+    if (!alive || ticket != issued_) {
+        co_return;
+    }
+    std::vector<Product> all = co_await (*query)(std::move(text), std::nullopt);
+    if (!alive) {
+        co_return;
+    }
+    publish(ticket, shared(std::move(all)));
+}
+
+SearchProvider::Results SearchProvider::shared(std::vector<Product> found) {
     Results results;
     results.reserve(found.size());
     for (auto& product : found) {
         results.push_back(std::make_shared<Product>(std::move(product)));
     }
-    publish(ticket, std::move(results));
+    return results;
 }
 
 void SearchProvider::publish(std::uint64_t ticket, Results results) {
-    if (ticket <= shown_) {
+    // The same ticket again is the whole list following its first matches.
+    if (ticket < shown_) {
         return;
     }
     shown_ = ticket;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "async/clock.h"
 #include "async/lifetime_guard.h"
 #include "async/task.h"
 #include "models/product/product.h"
@@ -18,13 +22,22 @@ namespace pos {
 // The product search: digits look up barcodes, any other text with a letter or digit looks up
 // names and internal codes. The results stay for the life of the app, so a reopened search
 // shows the last ones.
+//
+// A short text can match most of a large catalogue, and reading every match takes longer than
+// a keystroke may. So the first matches come at once, and the whole list once typing pauses.
 class SearchProvider : public ChangeNotifier {
   public:
     using Results = std::vector<std::shared_ptr<Product>>;
-    using Query = std::function<Task<std::vector<Product>>(std::string)>;
+    // The matches in catalogue order; with a limit, only the first ones.
+    using Query =
+        std::function<Task<std::vector<Product>>(std::string, std::optional<std::size_t>)>;
 
-    explicit SearchProvider(MyDatabase& db);
-    SearchProvider(Query byBarcode, Query byNameOrCode);
+    // More than a screenful of tiles on any till display.
+    static constexpr std::size_t kFirstMatches = 100;
+    static constexpr std::chrono::milliseconds kWholeListAfter{250};
+
+    explicit SearchProvider(MyDatabase& db, Clock& clock = systemClock());
+    SearchProvider(Query byBarcode, Query byNameOrCode, Clock& clock);
 
     // An optional minus sign, then only digits.
     static bool isNumeric(std::string_view text);
@@ -38,10 +51,12 @@ class SearchProvider : public ChangeNotifier {
     const Results& results() const { return results_; }
 
   private:
+    static Results shared(std::vector<Product> found);
     void publish(std::uint64_t ticket, Results results);
 
     Query byBarcode_;
     Query byNameOrCode_;
+    Clock& clock_;
     Results results_;
     std::uint64_t issued_ = 0;
     std::uint64_t shown_ = 0;

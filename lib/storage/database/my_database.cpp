@@ -230,22 +230,34 @@ Task<Product> MyDatabase::getProductFromBarcode(std::string barcode) {
         });
 }
 
-Task<std::vector<Product>> MyDatabase::getProductsQueryDefaultCode(std::string text) {
-    return awaited<std::vector<Product>>(
-        "getProductsQueryDefaultCode", Kind::Read,
-        [this, helps = indexHelps(text), pattern = containsPattern(text)](SqliteConnection& db) {
-            auto statement = db.prepare(searchIndex_ && helps ? kNameOrCodeIndexed : kNameOrCode);
-            statement.bind(1, std::string_view(pattern));
-            return readRecords<Product>(statement);
-        });
+Task<std::vector<Product>> MyDatabase::getProductsQueryDefaultCode(
+    std::string text, std::optional<std::size_t> limit) {
+    return searchProducts("getProductsQueryDefaultCode", kNameOrCode, kNameOrCodeIndexed,
+                          std::move(text), limit);
 }
 
-Task<std::vector<Product>> MyDatabase::getProductsQueryBarCode(std::string text) {
+Task<std::vector<Product>> MyDatabase::getProductsQueryBarCode(std::string text,
+                                                               std::optional<std::size_t> limit) {
+    return searchProducts("getProductsQueryBarCode", kBarcode, kBarcodeIndexed, std::move(text),
+                          limit);
+}
+
+Task<std::vector<Product>> MyDatabase::searchProducts(const char* operation, const char* scanSql,
+                                                      const char* indexedSql, std::string text,
+                                                      std::optional<std::size_t> limit) {
     return awaited<std::vector<Product>>(
-        "getProductsQueryBarCode", Kind::Read,
-        [this, helps = indexHelps(text), pattern = containsPattern(text)](SqliteConnection& db) {
-            auto statement = db.prepare(searchIndex_ && helps ? kBarcodeIndexed : kBarcode);
+        operation, Kind::Read,
+        [this, scanSql, indexedSql, limit, helps = indexHelps(text),
+         pattern = containsPattern(text)](SqliteConnection& db) {
+            std::string sql = searchIndex_ && helps ? indexedSql : scanSql;
+            if (limit) {
+                sql += " LIMIT ?2";
+            }
+            auto statement = db.prepare(sql);
             statement.bind(1, std::string_view(pattern));
+            if (limit) {
+                statement.bind(2, static_cast<std::int64_t>(*limit));
+            }
             return readRecords<Product>(statement);
         });
 }

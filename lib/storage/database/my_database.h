@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ class MyDatabase {
     // Fails with NotFoundError when no product carries the barcode.
     Task<Product> getProductFromBarcode(std::string barcode);
     // Products whose display_name or default_code contains the text (LIKE: `%` and `_` are
-    // wildcards, ASCII letters match either case).
-    Task<std::vector<Product>> getProductsQueryDefaultCode(std::string text);
-    Task<std::vector<Product>> getProductsQueryBarCode(std::string text);
+    // wildcards, ASCII letters match either case), by id. With a limit, only the first matches.
+    Task<std::vector<Product>> getProductsQueryDefaultCode(
+        std::string text, std::optional<std::size_t> limit = std::nullopt);
+    Task<std::vector<Product>> getProductsQueryBarCode(
+        std::string text, std::optional<std::size_t> limit = std::nullopt);
     Task<std::vector<Product>> getCartProducts();
     Task<std::vector<Customer>> getCustomers();
     Task<std::vector<Customer>> getCustomersByKeword(std::string text);
@@ -102,6 +105,10 @@ class MyDatabase {
     void issued(const char* operation, Work work);
     template <typename Record>
     Task<std::vector<Record>> readAll(const char* operation, std::string sql);
+    // A product search through the index where it helps, else through a scan of the table.
+    Task<std::vector<Product>> searchProducts(const char* operation, const char* scanSql,
+                                              const char* indexedSql, std::string text,
+                                              std::optional<std::size_t> limit);
 
     std::filesystem::path file_;
     std::string setupSql_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "async/completion_source.h"
+#include "async/fake_clock.h"
 #include "async/sync_wait.h"
 #include "providers/search_provider.h"
 #include "storage/database/my_database.h"
@@ -25,19 +26,29 @@ Product product(std::int64_t id, std::string name, std::string barcode) {
 }
 
 // Queries that wait until the test completes them, each recorded as "barcode:<text>" or
-// "name:<text>".
+// "name:<text>" with its limit.
 class SearchProviderTest : public ::testing::Test {
   protected:
     struct Pending {
         std::string call;
+        std::optional<std::size_t> limit;
         CompletionSource<std::vector<Product>> source;
     };
 
     SearchProvider::Query recorder(std::string kind) {
-        return [this, kind](std::string text) {
-            pending.push_back({kind + ":" + text, {}});
+        return [this, kind](std::string text, std::optional<std::size_t> limit) {
+            pending.push_back({kind + ":" + text, limit, {}});
             return pending.back().source.task();
         };
+    }
+
+    // Completes the query issued at `index` with this many products.
+    void completeWith(std::size_t index, std::size_t count) {
+        std::vector<Product> found;
+        for (std::size_t id = 1; id <= count; ++id) {
+            found.push_back(product(static_cast<std::int64_t>(id), pending[index].call, ""));
+        }
+        pending[index].source.setValue(std::move(found));
     }
 
     // Completes the query issued at `index` with one product named after its call.
@@ -51,7 +62,8 @@ class SearchProviderTest : public ::testing::Test {
     }
 
     std::vector<Pending> pending;
-    SearchProvider search{recorder("barcode"), recorder("name")};
+    FakeClock clock;
+    SearchProvider search{recorder("barcode"), recorder("name"), clock};
     int notified = 0;
     sigc::connection counter = search.signalChanged().connect([this] { ++notified; });
 };
@@ -117,6 +129,37 @@ TEST_F(SearchProviderTest, AnOlderResultNeverOverwritesANewerOne) {
     complete(2);
     EXPECT_TRUE(search.results().empty());
     EXPECT_EQ(notified, 2);
+}
+
+TEST_F(SearchProviderTest, ALongListShowsItsFirstMatchesAtOnceAndTheRestOnceTypingPauses) {
+    constexpr std::size_t first = SearchProvider::kFirstMatches;
+    issue(search.queryProductFromDatabase("t"));
+    ASSERT_EQ(pending.size(), 1U);
+    EXPECT_EQ(pending[0].limit, first);
+    completeWith(0, first);
+    EXPECT_EQ(search.results().size(), first);
+
+    // The next keystroke comes before the pause: the whole list of "t" is never read.
+    clock.advance(SearchProvider::kWholeListAfter - std::chrono::milliseconds(1));
+    issue(search.queryProductFromDatabase("te"));
+    completeWith(1, first);
+    clock.advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(pending.size(), 2U);
+
+    clock.advance(SearchProvider::kWholeListAfter);
+    ASSERT_EQ(pending.size(), 3U);
+    EXPECT_EQ(pending[2].call, "name:te");
+    EXPECT_EQ(pending[2].limit, std::nullopt);
+    completeWith(2, 5000);
+    EXPECT_EQ(search.results().size(), 5000U);
+    EXPECT_EQ(shown(), "name:te");
+
+    // Fewer matches than the first batch: that was the whole list.
+    issue(search.queryProductFromDatabase("tea"));
+    completeWith(3, 3);
+    clock.advance(SearchProvider::kWholeListAfter * 2);
+    EXPECT_EQ(pending.size(), 4U);
+    EXPECT_EQ(search.results().size(), 3U);
 }
 
 TEST_F(SearchProviderTest, AFailedQueryKeepsTheResults) {

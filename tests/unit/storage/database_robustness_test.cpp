@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "storage/database/database_error.h"
@@ -109,6 +110,10 @@ TEST_F(DatabaseSearchTest, SearchesGiveExactlyWhatAPlainLikeScanGives) {
                   expected(text, nameOrCode));
         EXPECT_EQ(ids(syncWait(db().getProductsQueryBarCode(text))),
                   expected(text, "barcode LIKE ?1"));
+        // With a limit: the first of the same matches.
+        Strings first = expected(text, nameOrCode);
+        first.resize(std::min<std::size_t>(first.size(), 1));
+        EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode(text, 1))), first);
     }
     EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("earl"))), (Strings{"1", "2"}));
     EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("crème"))), Strings{"5"});
