@@ -53,8 +53,22 @@ static void pos_engine_view_finalize(GObject* object) {
     G_OBJECT_CLASS(pos_engine_view_parent_class)->finalize(object);
 }
 
+// The runner gives the view the keyboard focus, and a focusable container keeps Tab to
+// itself: keyboard travel goes on into the screens, and stops on the view only when they have
+// nothing to focus.
+static gboolean pos_engine_view_focus(GtkWidget* widget, GtkDirectionType direction) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    gboolean moved = FALSE;
+    for (GList* child = children; child && !moved; child = child->next) {
+        moved = gtk_widget_child_focus(GTK_WIDGET(child->data), direction);
+    }
+    g_list_free(children);
+    return moved || GTK_WIDGET_CLASS(pos_engine_view_parent_class)->focus(widget, direction);
+}
+
 static void pos_engine_view_class_init(PosEngineViewClass* klass) {
     G_OBJECT_CLASS(klass)->finalize = pos_engine_view_finalize;
+    GTK_WIDGET_CLASS(klass)->focus = pos_engine_view_focus;
 }
 
 static void pos_engine_view_init(PosEngineView* self) {
