@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <any>
 
 #include "async/sync_wait.h"
@@ -129,6 +130,28 @@ TEST_F(CartPageTest, KeyboardEditsLikeThePad) {
     settle();
     pressKey(GDK_KEY_0);
     EXPECT_EQ(row(1).discountLabel().get_text(), "with 5%");
+}
+
+TEST_F(CartPageTest, TabReachesCustomerAndPaymentButNotThePadKeys) {
+    openWithTwoLines(800, 1280, true);
+    // Focus moves only in the window that has the keyboard, as a cashier's window does.
+    window->get_window()->focus(GDK_CURRENT_TIME);
+    ASSERT_TRUE(runUntil([&] { return window->has_toplevel_focus(); }));
+    std::vector<std::string> stops;
+    for (int i = 0; i < 30; ++i) {
+        pressKey(GDK_KEY_Tab);
+        stops.push_back(window->get_focus() ? window->get_focus()->get_name() : "");
+    }
+    EXPECT_NE(std::find(stops.begin(), stops.end(), "customerCell"), stops.end());
+    EXPECT_NE(std::find(stops.begin(), stops.end(), "paymentCell"), stops.end());
+    EXPECT_TRUE(std::none_of(stops.begin(), stops.end(),
+                             [](const std::string& name) { return name.starts_with("padKey"); }));
+
+    // Enter on the focused payment cell (a button clicks once its key is up, or after a
+    // moment): a cart without a customer is refused, as by a tap.
+    named("paymentCell").grab_focus();
+    pressKey(GDK_KEY_Return);
+    EXPECT_TRUE(runUntil([&] { return snacks().currentText() == text("pleaseSelectCustomer"); }));
 }
 
 TEST_F(CartPageTest, ArrowKeysKeepTheChosenLineInView) {

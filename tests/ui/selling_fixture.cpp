@@ -67,6 +67,17 @@ void SellingScreenTest::pressKey(guint keyval) {
     event->key.send_event = TRUE;
     event->key.time = GDK_CURRENT_TIME;
     event->key.keyval = keyval;
+    // Key bindings (Tab and the like) match on the key code, as a real key press carries it.
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(
+            gdk_keymap_get_for_display(gdk_window_get_display(event->key.window)), keyval, &keys,
+            &count) &&
+        count > 0) {
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        event->key.group = static_cast<guint8>(keys[0].group);
+    }
+    g_free(keys);
     gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
                                     gdk_window_get_display(event->key.window))));
     gtk_widget_event(GTK_WIDGET(window->gobj()), event);

@@ -49,9 +49,12 @@ std::string padName(char key) {
     return std::string("padKey") + key;
 }
 
-void cell(Gtk::Button& button, const std::string& name) {
+// The pad's keys have keyboard keys of their own; the cells without one are Tab stops, and a
+// tap on them leaves the keyboard focus where it was.
+void cell(Gtk::Button& button, const std::string& name, bool tabStop = false) {
     button.set_name(name);
-    button.set_can_focus(false);
+    button.set_can_focus(tabStop);
+    button.set_focus_on_click(false);
     button.get_style_context()->add_class("pos-cart-cell");
 }
 
@@ -164,12 +167,12 @@ void CartPage::buildKeys() {
         box->pack_start(label, Gtk::PACK_SHRINK);
         button.add(*box);
     };
-    cell(customerCell_, "customerCell");
+    cell(customerCell_, "customerCell", true);
     customerName_.set_name("customerName");
     cellContent(customerCell_, "avatar-default-symbolic", customerName_);
     customerCell_.signal_clicked().connect(sigc::mem_fun(*this, &CartPage::onCustomer));
     keys_.attach(customerCell_, 0, 0, kCellColumns, 2);
-    cell(paymentCell_, "paymentCell");
+    cell(paymentCell_, "paymentCell", true);
     cellContent(paymentCell_, "media-playback-start-symbolic", paymentLabel_);
     paymentCell_.signal_clicked().connect(sigc::mem_fun(*this, &CartPage::onPayment));
     keys_.attach(paymentCell_, 0, 2, kCellColumns, 2);
