@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "async/sync_wait.h"
 #include "main_loop_until.h"
 #include "screenshot.h"
@@ -63,6 +66,34 @@ TEST_F(SplashPageTest, AFailedStartShowsTheErrorAndRetryFetchesAgain) {
     retry->clicked();
     EXPECT_TRUE(waitForTop("LoginPage"));
     EXPECT_EQ(requestsTo("/tessaro/pos/splashdata"), 2);
+}
+
+TEST_F(SplashPageTest, ATillThatCannotOpenItsDataShowsTheErrorAndRetryTriesAgain) {
+    startOffice();
+    int attempts = 0;
+    show([this, &attempts] {
+        return std::make_unique<SplashPage>(SplashPage::Services([this, &attempts] {
+            // The first two tries find a file where the data folder should be.
+            if (++attempts <= 2) {
+                throw std::filesystem::filesystem_error(
+                    "cannot create directories", std::make_error_code(std::errc::not_a_directory));
+            }
+            return services();
+        }));
+    });
+    auto* text = dynamic_cast<Gtk::Label*>(waitFor("errorText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->get_text(), "Something went wrong, Please try again later.");
+    auto* retry = dynamic_cast<Gtk::Button*>(waitFor("splashRetry"));
+    ASSERT_TRUE(retry);
+    retry->clicked();
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(retry->is_visible()) << "a failed retry keeps the panel";
+    EXPECT_EQ(requestsTo("/tessaro/pos/splashdata"), 0);
+
+    retry->clicked();
+    EXPECT_TRUE(waitForTop("LoginPage"));
+    EXPECT_EQ(requestsTo("/tessaro/pos/splashdata"), 1);
 }
 
 TEST_F(SplashPageTest, TheLogoIsLargerAboveSixHundredPixels) {

@@ -9,6 +9,7 @@
 #include "customWidgets/common_widgets.h"
 #include "engine/app_frame.h"
 #include "screens/login/login_page.h"
+#include "screens/request_messages.h"
 #include "screens/shopSelectionDashboard/shop_selection.h"
 
 namespace pos {
@@ -48,7 +49,6 @@ bool SplashPage::onFirstDraw(const Cairo::RefPtr<Cairo::Context>&) {
         return false;
     }
     starting_ = Glib::signal_idle().connect([this] {
-        services_.emplace(makeServices_());
         startFlow();
         // Decoded while the start-up data comes in, so the login screen shows at once.
         AssetPicture::preload(
@@ -59,6 +59,22 @@ bool SplashPage::onFirstDraw(const Cairo::RefPtr<Cairo::Context>&) {
 }
 
 void SplashPage::startFlow() {
+    if (!services_) {
+        try {
+            services_.emplace(makeServices_());
+        } catch (const std::exception& error) {
+            // A data folder or database the till cannot open: the reason goes to whoever sets
+            // the till up; the cashier sees the error panel and can try again.
+            g_debug("The till cannot start: %s", error.what());
+            // On a retry the panel stays: its button is still emitting.
+            if (errorBox_) {
+                errorBox_->show();
+            } else {
+                showError(kSomethingWentWrong);
+            }
+            return;
+        }
+    }
     // A new flow starts the request again and reports LOADING first.
     bloc_ = std::make_unique<SplashBloc>(*services_);
     if (listening_) {
