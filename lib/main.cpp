@@ -31,13 +31,6 @@ void installStopSignals() {
     }
 }
 
-// Every request carries the login key: its first keyring read runs while the first screen is
-// drawn, so the start-up request finds it remembered. A data folder that cannot be made is the
-// splash's to report, not this read's.
-Task<void> readLoginKeyAhead() {
-    co_await MySharedPref().getLoginKey();
-}
-
 }  // namespace
 
 void runEntryPoint(GtkBox* view, std::vector<std::string> /*arguments: none are used*/) {
@@ -45,7 +38,9 @@ void runEntryPoint(GtkBox* view, std::vector<std::string> /*arguments: none are 
     sqlite3_initialize();
     Gtk::Main::init_gtkmm_internals();
     installStopSignals();
-    issue(readLoginKeyAhead());
+    // Every request carries the login key: its first keyring read runs while the first screen
+    // is drawn, so the start-up request finds it remembered.
+    issue(MySharedPref().getLoginKey());
     auto* root = Gtk::manage(new MyApp());
     gtk_box_pack_start(view, GTK_WIDGET(root->gobj()), TRUE, TRUE, 0);
 }
