@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include "my_app.h"
-#include "storage/shared_pref.h"
 
 namespace pos {
 namespace {
@@ -38,9 +37,6 @@ void runEntryPoint(GtkBox* view, std::vector<std::string> /*arguments: none are 
     sqlite3_initialize();
     Gtk::Main::init_gtkmm_internals();
     installStopSignals();
-    // Every request carries the login key: its first keyring read runs while the first screen
-    // is drawn, so the start-up request finds it remembered.
-    issue(MySharedPref().getLoginKey());
     auto* root = Gtk::manage(new MyApp());
     gtk_box_pack_start(view, GTK_WIDGET(root->gobj()), TRUE, TRUE, 0);
 }

@@ -4,7 +4,6 @@
 #include <libsecret/secret.h>
 
 #include <deque>
-#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -34,42 +33,48 @@ struct ServiceFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// One blocking libsecret call: its value, or an error set.
-using Blocking = std::function<std::string(GCancellable*, GError**)>;
+using Finish = std::string (*)(GAsyncResult*, GError**);
 
 // One libsecret call in flight. The time-out fails it without waiting for libsecret to give up
 // (it cancels the call too); libsecret's late report then finds the call already finished.
 struct Call {
     CompletionSource<std::string> done;
     GCancellable* cancellable = g_cancellable_new();
+    Finish finish = nullptr;
     Timer timeout;
     ~Call() { g_object_unref(cancellable); }
 };
-
-void runBlocking(GTask* task, gpointer, gpointer blocking, GCancellable* cancellable) {
-    GError* error = nullptr;
-    std::string value = (*static_cast<Blocking*>(blocking))(cancellable, &error);
-    if (error) {
-        g_task_return_error(task, error);
-    } else {
-        g_task_return_pointer(task, new std::string(std::move(value)),
-                              [](gpointer text) { delete static_cast<std::string*>(text); });
-    }
-}
 
 void onReady(GObject*, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::shared_ptr<Call>> held(static_cast<std::shared_ptr<Call>*>(data));
     Call& call = **held;
     call.timeout.cancel();
     GError* error = nullptr;
-    std::unique_ptr<std::string> value(
-        static_cast<std::string*>(g_task_propagate_pointer(G_TASK(result), &error)));
+    std::string value = call.finish(result, &error);
     if (error) {
         call.done.setError(std::make_exception_ptr(ServiceFailure(error->message)));
         g_error_free(error);
     } else {
-        call.done.setValue(std::move(*value));
+        call.done.setValue(std::move(value));
     }
+}
+
+std::string finishLookup(GAsyncResult* result, GError** error) {
+    gchar* found = secret_password_lookup_finish(result, error);
+    std::string value = found ? found : "";
+    secret_password_free(found);
+    return value;
+}
+
+std::string finishStore(GAsyncResult* result, GError** error) {
+    secret_password_store_finish(result, error);
+    return {};
+}
+
+std::string finishClear(GAsyncResult* result, GError** error) {
+    // FALSE without an error only means there was nothing to remove.
+    secret_password_clear_finish(result, error);
+    return {};
 }
 
 }  // namespace
@@ -88,11 +93,11 @@ struct SecretServiceStore::State {
 
     State(Clock& clockToUse, std::chrono::milliseconds limit) : clock(clockToUse), timeout(limit) {}
 
-    // Runs a libsecret call in a worker thread, in its blocking form: the service's round trips
-    // then never wait for a busy main loop (the first one starts the keyring's encrypted
-    // session). The blocking call takes copies, since a time-out may end the caller first.
-    Task<std::string> call(Blocking blocking) {
+    // Starts a libsecret call: start(cancellable, user data) with onReady as its callback.
+    template <typename Start>
+    Task<std::string> call(Finish finish, Start start) {
         auto call = std::make_shared<Call>();
+        call->finish = finish;
         call->timeout = clock.schedule(timeout, [weak = std::weak_ptr<Call>(call)] {
             if (auto late = weak.lock()) {
                 g_cancellable_cancel(late->cancellable);
@@ -101,12 +106,7 @@ struct SecretServiceStore::State {
             }
         });
         Task<std::string> reply = call->done.task();
-        GTask* task =
-            g_task_new(nullptr, call->cancellable, onReady, new std::shared_ptr<Call>(call));
-        g_task_set_task_data(task, new Blocking(std::move(blocking)),
-                             [](gpointer blocking) { delete static_cast<Blocking*>(blocking); });
-        g_task_run_in_thread(task, runBlocking);
-        g_object_unref(task);
+        start(call->cancellable, new std::shared_ptr<Call>(call));
         return reply;
     }
 
@@ -162,36 +162,6 @@ class Turn {
     bool holding_ = false;
 };
 
-Blocking lookupCall(std::string key) {
-    return [key = std::move(key)](GCancellable* cancellable, GError** error) {
-        gchar* found = secret_password_lookup_sync(
-            &schema(), cancellable, error, SecretServiceStore::kKeyAttribute, key.c_str(), nullptr);
-        std::string value = found ? found : "";
-        secret_password_free(found);
-        return value;
-    };
-}
-
-Blocking storeCall(std::string key, std::string secret) {
-    return [key = std::move(key), secret = std::move(secret)](GCancellable* cancellable,
-                                                              GError** error) {
-        const std::string label = "Till: " + key;
-        secret_password_store_sync(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                   secret.c_str(), cancellable, error,
-                                   SecretServiceStore::kKeyAttribute, key.c_str(), nullptr);
-        return std::string();
-    };
-}
-
-Blocking clearCall(std::string key) {
-    return [key = std::move(key)](GCancellable* cancellable, GError** error) {
-        // FALSE without an error only means there was nothing to remove.
-        secret_password_clear_sync(&schema(), cancellable, error, SecretServiceStore::kKeyAttribute,
-                                   key.c_str(), nullptr);
-        return std::string();
-    };
-}
-
 Task<std::string> lookup(std::shared_ptr<State> state, std::string key) {
     Turn turn(state);
     co_await turn.take();
@@ -203,9 +173,11 @@ Task<std::string> lookup(std::shared_ptr<State> state, std::string key) {
     }
     std::string value;
     try {
-        // A named task: g++ 12 destroys temporaries of a co_await expression twice.
-        Task<std::string> reply = state->call(lookupCall(key));
-        value = co_await std::move(reply);
+        value =
+            co_await state->call(finishLookup, [&key](GCancellable* cancellable, gpointer call) {
+                secret_password_lookup(&schema(), cancellable, onReady, call,
+                                       SecretServiceStore::kKeyAttribute, key.c_str(), nullptr);
+            });
     } catch (const ServiceFailure& failure) {
         state->fallBackToMemory(failure.what());
     }
@@ -220,8 +192,12 @@ Task<void> store(std::shared_ptr<State> state, std::string key, std::string secr
         co_return;
     }
     try {
-        Task<std::string> done = state->call(storeCall(key, secret));
-        co_await std::move(done);
+        std::string label = "Till: " + key;
+        co_await state->call(finishStore, [&](GCancellable* cancellable, gpointer call) {
+            secret_password_store(&schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                  secret.c_str(), cancellable, onReady, call,
+                                  SecretServiceStore::kKeyAttribute, key.c_str(), nullptr);
+        });
     } catch (const ServiceFailure& failure) {
         state->fallBackToMemory(failure.what());
     }
@@ -235,8 +211,10 @@ Task<void> clear(std::shared_ptr<State> state, std::string key) {
         co_return;
     }
     try {
-        Task<std::string> done = state->call(clearCall(key));
-        co_await std::move(done);
+        co_await state->call(finishClear, [&key](GCancellable* cancellable, gpointer call) {
+            secret_password_clear(&schema(), cancellable, onReady, call,
+                                  SecretServiceStore::kKeyAttribute, key.c_str(), nullptr);
+        });
     } catch (const ServiceFailure& failure) {
         state->fallBackToMemory(failure.what());
     }
