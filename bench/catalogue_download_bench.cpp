@@ -14,7 +14,7 @@
 #include "async/sync_wait.h"
 #include "networking/custom_dio.h"
 #include "networking/http_transport.h"
-#include "screens/home/home_bloc.h"
+#include "flows/home/home_bloc.h"
 #include "storage/database/my_database.h"
 #include "storage/memory_credential_store.h"
 #include "storage/shared_pref.h"

@@ -15,7 +15,7 @@
 
 #include "async/sync_wait.h"
 #include "providers/category_provider.h"
-#include "screens/home/product_filter_logic.h"
+#include "flows/home/product_filter_logic.h"
 #include "storage/database/my_database.h"
 
 namespace {

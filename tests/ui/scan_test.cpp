@@ -5,7 +5,7 @@
 
 #include "dash_board_fixture.h"
 #include "main_loop_until.h"
-#include "screens/dashboard/barcode_scan_logic.h"
+#include "flows/dashboard/barcode_scan_logic.h"
 #include "screens/dashboard/key_router.h"
 #include "screens/dashboard/read_qr.h"
 #include "screens/dashboard/scan_dialog.h"

@@ -14,7 +14,7 @@
 #include "async/fake_clock.h"
 #include "my_app.h"
 #include "networking/http_transport.h"
-#include "screens/flow_services.h"
+#include "flows/flow_services.h"
 #include "storage/memory_credential_store.h"
 #include "storage/shared_pref.h"
 #include "storage/shared_pref_store.h"

@@ -2,7 +2,7 @@
 
 #include "helper/number_format.h"
 #include "helper/session_currency.h"
-#include "screens/cart/cart_page_state.h"
+#include "flows/cart/cart_page_state.h"
 
 namespace pos {
 namespace {

@@ -11,7 +11,7 @@
 #include "async/task.h"
 #include "screens/cart/cart_column.h"
 #include "screens/cart/cart_line_row.h"
-#include "screens/cart/cart_page_state.h"
+#include "flows/cart/cart_page_state.h"
 
 namespace pos {
 

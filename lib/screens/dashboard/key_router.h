@@ -8,7 +8,7 @@
 #include <string>
 
 #include "async/clock.h"
-#include "screens/dashboard/scan_burst_logic.h"
+#include "flows/dashboard/scan_burst_logic.h"
 
 namespace pos {
 

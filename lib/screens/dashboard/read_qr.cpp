@@ -6,7 +6,7 @@
 #include "engine/app_frame.h"
 #include "my_app.h"
 #include "providers/cart_count_notifier.h"
-#include "screens/dashboard/barcode_scan_logic.h"
+#include "flows/dashboard/barcode_scan_logic.h"
 #include "screens/dashboard/scan_dialog.h"
 #include "storage/database/my_database.h"
 

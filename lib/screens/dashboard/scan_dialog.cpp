@@ -3,7 +3,7 @@
 #include <any>
 
 #include "engine/app_frame.h"
-#include "screens/dashboard/barcode_scan_logic.h"
+#include "flows/dashboard/barcode_scan_logic.h"
 
 namespace pos {
 

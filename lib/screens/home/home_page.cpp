@@ -8,7 +8,7 @@
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "screens/dashboard/wide_layout.h"
-#include "screens/home/product_filter_logic.h"
+#include "flows/home/product_filter_logic.h"
 #include "screens/search/search_page.h"
 
 namespace pos {

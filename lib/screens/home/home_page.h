@@ -7,8 +7,8 @@
 
 #include "networking/response.h"
 #include "screens/cart/cart_page.h"
-#include "screens/flow_services.h"
-#include "screens/home/home_bloc.h"
+#include "flows/flow_services.h"
+#include "flows/home/home_bloc.h"
 #include "screens/home/product_area.h"
 #include "screens/product/product_grid.h"
 

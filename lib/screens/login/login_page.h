@@ -4,8 +4,8 @@
 
 #include "async/lifetime_guard.h"
 #include "async/task.h"
-#include "screens/flow_services.h"
-#include "screens/login/login_state.h"
+#include "flows/flow_services.h"
+#include "flows/login/login_state.h"
 #include "screens/splash/asset_picture.h"
 #include "screens/splash/progress_ring.h"
 

@@ -7,7 +7,7 @@
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "providers/search_provider.h"
-#include "screens/home/product_filter_logic.h"
+#include "flows/home/product_filter_logic.h"
 
 namespace pos {
 

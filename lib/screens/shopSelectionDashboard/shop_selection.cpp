@@ -11,7 +11,7 @@
 #include "my_app.h"
 #include "providers/category_provider.h"
 #include "screens/dashboard/dash_board.h"
-#include "screens/request_messages.h"
+#include "flows/request_messages.h"
 #include "screens/splash/splash_page.h"
 
 namespace pos {

@@ -11,8 +11,8 @@
 #include "models/balanceModel/cash_open.h"
 #include "models/loginModel/login_response.h"
 #include "models/loginModel/pos_config.h"
-#include "screens/flow_services.h"
-#include "screens/shopSelectionDashboard/shop_selection_bloc.h"
+#include "flows/flow_services.h"
+#include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 
 namespace pos {
 

@@ -9,7 +9,7 @@
 #include "customWidgets/common_widgets.h"
 #include "engine/app_frame.h"
 #include "screens/login/login_page.h"
-#include "screens/request_messages.h"
+#include "flows/request_messages.h"
 #include "screens/shopSelectionDashboard/shop_selection.h"
 
 namespace pos {

@@ -9,10 +9,10 @@
 
 #include "async/lifetime_guard.h"
 #include "async/task.h"
-#include "screens/flow_services.h"
+#include "flows/flow_services.h"
 #include "screens/splash/asset_picture.h"
 #include "screens/splash/progress_ring.h"
-#include "screens/splash/splash_bloc.h"
+#include "flows/splash/splash_bloc.h"
 
 namespace pos {
 

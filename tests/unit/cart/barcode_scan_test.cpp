@@ -1,4 +1,4 @@
-#include "screens/dashboard/barcode_scan_logic.h"
+#include "flows/dashboard/barcode_scan_logic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screens/home/product_filter_logic.h"
+#include "flows/home/product_filter_logic.h"
 
 #include <gtest/gtest.h>
 

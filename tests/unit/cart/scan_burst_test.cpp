@@ -1,4 +1,4 @@
-#include "screens/dashboard/scan_burst_logic.h"
+#include "flows/dashboard/scan_burst_logic.h"
 
 #include <gtest/gtest.h>
 

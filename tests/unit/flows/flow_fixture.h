@@ -16,7 +16,7 @@
 #include "async/fake_clock.h"
 #include "async/sync_wait.h"
 #include "networking/http_transport.h"
-#include "screens/flow_services.h"
+#include "flows/flow_services.h"
 #include "storage/memory_credential_store.h"
 #include "support/backoffice_process.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "screens/home/home_bloc.h"
+#include "flows/home/home_bloc.h"
 
 #include <gtest/gtest.h>
 

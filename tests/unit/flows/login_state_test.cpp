@@ -1,4 +1,4 @@
-#include "screens/login/login_state.h"
+#include "flows/login/login_state.h"
 
 #include <gtest/gtest.h>
 

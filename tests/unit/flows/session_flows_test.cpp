@@ -4,8 +4,8 @@
 #include "helper/base64.h"
 #include "providers/category_provider.h"
 #include "providers/country_notifier.h"
-#include "screens/login/login_bloc.h"
-#include "screens/splash/splash_bloc.h"
+#include "flows/login/login_bloc.h"
+#include "flows/splash/splash_bloc.h"
 
 namespace pos {
 namespace {

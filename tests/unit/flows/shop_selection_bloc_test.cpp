@@ -1,4 +1,4 @@
-#include "screens/shopSelectionDashboard/shop_selection_bloc.h"
+#include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 
 #include <gtest/gtest.h>
 

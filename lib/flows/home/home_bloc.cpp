@@ -1,4 +1,4 @@
-#include "screens/home/home_bloc.h"
+#include "flows/home/home_bloc.h"
 
 #include <glib.h>
 
@@ -8,7 +8,7 @@
 #include "async/delay.h"
 #include "helper/number_format.h"
 #include "helper/stored_decimal.h"
-#include "screens/request_messages.h"
+#include "flows/request_messages.h"
 
 namespace pos {
 

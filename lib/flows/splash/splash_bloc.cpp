@@ -1,11 +1,11 @@
-#include "screens/splash/splash_bloc.h"
+#include "flows/splash/splash_bloc.h"
 
 #include <glib.h>
 
 #include <exception>
 #include <utility>
 
-#include "screens/request_messages.h"
+#include "flows/request_messages.h"
 
 namespace pos {
 

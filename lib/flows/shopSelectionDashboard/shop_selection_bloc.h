@@ -11,7 +11,7 @@
 #include "models/loginModel/pos_config.h"
 #include "networking/response.h"
 #include "providers/category_provider.h"
-#include "screens/flow_services.h"
+#include "flows/flow_services.h"
 
 namespace pos {
 

@@ -7,7 +7,7 @@
 #include "models/pricelist/price_list_item.h"
 #include "models/product/product.h"
 #include "providers/category_provider.h"
-#include "screens/home/home_bloc.h"
+#include "flows/home/home_bloc.h"
 
 namespace pos {
 

@@ -1,4 +1,4 @@
-#include "screens/shopSelectionDashboard/shop_selection_bloc.h"
+#include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 
 #include <glib.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "helper/session_currency.h"
-#include "screens/request_messages.h"
+#include "flows/request_messages.h"
 
 namespace pos {
 

@@ -6,7 +6,7 @@
 #include "async/lifetime_guard.h"
 #include "async/task.h"
 #include "models/common/base_model.h"
-#include "screens/flow_services.h"
+#include "flows/flow_services.h"
 
 namespace pos {
 

@@ -9,8 +9,8 @@
 #include "async/clock.h"
 #include "async/lifetime_guard.h"
 #include "async/task.h"
-#include "screens/flow_services.h"
-#include "screens/login/login_bloc.h"
+#include "flows/flow_services.h"
+#include "flows/login/login_bloc.h"
 
 namespace pos {
 

@@ -1,4 +1,4 @@
-#include "screens/cart/cart_page_state.h"
+#include "flows/cart/cart_page_state.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 #include "async/task.h"
 #include "models/splash/splash_response.h"
 #include "networking/response.h"
-#include "screens/flow_services.h"
+#include "flows/flow_services.h"
 
 namespace pos {
 

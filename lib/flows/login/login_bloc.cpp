@@ -1,4 +1,4 @@
-#include "screens/login/login_bloc.h"
+#include "flows/login/login_bloc.h"
 
 #include <glib.h>
 

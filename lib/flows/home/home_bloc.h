@@ -17,7 +17,7 @@
 #include "models/product/product_response.h"
 #include "models/product/uom_model.h"
 #include "networking/response.h"
-#include "screens/flow_services.h"
+#include "flows/flow_services.h"
 
 namespace pos {
 
