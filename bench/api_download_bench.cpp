@@ -10,6 +10,7 @@
 
 #include "async/sync_wait.h"
 #include "networking/custom_dio.h"
+#include "networking/http_transport.h"
 #include "support/backoffice_process.h"
 
 namespace {
@@ -73,7 +74,9 @@ int main() {
     pos::Settings settings;
     settings.serverBaseUrl = backoffice.url();
     settings.apiCredential = pos::test::BackofficeProcess::kApiCredential;
-    pos::CustomDio dio(settings, [loginKey]() -> pos::Task<std::string> { co_return loginKey; });
+    pos::HttpTransport transport{pos::systemClock(), {}};
+    pos::CustomDio dio(
+        settings, [loginKey]() -> pos::Task<std::string> { co_return loginKey; }, transport);
 
     std::printf("%d products, %d requests of %d, back office on loopback\n", kProducts, kPages,
                 kPageSize);

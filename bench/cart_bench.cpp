@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "async/clock.h"
 #include "async/sync_wait.h"
 #include "helper/session_currency.h"
 #include "my_app.h"
@@ -24,6 +25,7 @@
 #include "screens/cart/cart_page.h"
 #include "screens/search/search_page.h"
 #include "storage/database/my_database.h"
+#include "storage/memory_credential_store.h"
 
 namespace {
 
@@ -61,14 +63,33 @@ double since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+class NoConnectionChanges : public pos::ConnectionMonitor {};
+
+// The till's services over a fresh data folder, with no server.
+std::shared_ptr<pos::AppServices> servicesIn(const std::filesystem::path& data) {
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    return std::make_shared<pos::AppServices>(pos::AppServices::Parts{
+        .settings = {},
+        .dataDir = data,
+        .credentials = std::make_shared<pos::MemoryCredentialStore>(),
+        .clock = pos::systemClock(),
+        .connection = std::make_shared<NoConnectionChanges>(),
+    });
+}
+
 struct Screen {
     std::unique_ptr<Gtk::Window> window;
     pos::MyApp* app = nullptr;
 
-    Screen(pos::MyApp::FirstScreen first, int width, int height) {
+    Screen(pos::MyApp::FirstScreen first, std::shared_ptr<pos::AppServices> services, int width,
+           int height) {
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(width, height);
-        app = Gtk::make_managed<pos::MyApp>(std::move(first));
+        app = Gtk::make_managed<pos::MyApp>(pos::MyApp::Options{
+            .firstScreen = std::move(first),
+            .services = [services] { return services; },
+        });
         window->add(*app);
         window->show();
         while (!app->frame().navigator().top() || !app->frame().navigator().top()->get_mapped()) {
@@ -77,7 +98,8 @@ struct Screen {
     }
 };
 
-void benchCartPage() {
+void benchCartPage(const std::shared_ptr<pos::AppServices>& services) {
+    auto& db = services->database();
     for (int n = 1; n <= kCartLines; ++n) {
         pos::Product line;
         line.id = n;
@@ -87,11 +109,15 @@ void benchCartPage() {
         line.priceTaxInclusive = std::to_string(n * 1.15);
         line.unitTax = "0.15";
         line.uomName = "Units";
-        issue(pos::MyDatabase::db().insertCartProduct(line));
+        issue(db.insertCartProduct(line));
     }
-    pos::MyDatabase::db().drain();
+    db.drain();
 
-    Screen screen([] { return std::make_unique<pos::CartPage>(); }, 1280, 800);
+    Screen screen(
+        [](pos::ScreenContext&) {
+            return std::make_unique<pos::CartPage>(pos::CartPage::Placement::besideGrid);
+        },
+        services, 1280, 800);
     auto& cart = screen.app->read<pos::CartCountNotifier>();
     while (cart.count() < kCartLines) g_main_context_iteration(nullptr, TRUE);
     iterate();
@@ -112,7 +138,8 @@ void benchCartPage() {
     report("cart of 200 lines: pad key to redrawn", times);
 }
 
-void benchSearch() {
+void benchSearch(const std::shared_ptr<pos::AppServices>& services) {
+    auto& db = services->database();
     std::vector<pos::Product> catalogue;
     catalogue.reserve(kCatalogue);
     for (int n = 1; n <= kCatalogue; ++n) {
@@ -127,10 +154,14 @@ void benchSearch() {
         product.unitTax = "0.0";
         catalogue.push_back(std::move(product));
     }
-    pos::syncWait(pos::MyDatabase::db().insertProducts(catalogue));
-    pos::MyDatabase::db().drain();
+    pos::syncWait(db.insertProducts(catalogue));
+    db.drain();
 
-    Screen screen([] { return std::make_unique<pos::SearchPage>(); }, 1280, 800);
+    Screen screen(
+        [](pos::ScreenContext& context) {
+            return std::make_unique<pos::SearchPage>(context.images());
+        },
+        services, 1280, 800);
     auto& search = screen.app->read<pos::SearchProvider>();
     auto* page = dynamic_cast<pos::SearchPage*>(screen.app->frame().navigator().top());
     iterate();
@@ -145,7 +176,6 @@ void benchSearch() {
             const std::string prefix = text.substr(0, length);
             double queryAlone = 0;
             if (verbose) {
-                auto& db = pos::MyDatabase::db();
                 const auto queryStart = Clock::now();
                 pos::syncWait(pos::SearchProvider::isNumeric(prefix)
                                   ? db.getProductsQueryBarCode(prefix)
@@ -184,18 +214,12 @@ int main(int argc, char** argv) {
     Gtk::Main::init_gtkmm_internals();
     const auto data =
         std::filesystem::temp_directory_path() / ("cart_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data);
-    setenv("RALMOPOS_DATA_DIR", data.c_str(), 1);
     setenv("RALMOPOS_ASSETS_DIR", POS_SOURCE_DIR "/assets", 1);
     Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
     pos::SessionCurrency::set("$", "before");
 
-    benchCartPage();
-    pos::MyDatabase::resetDb();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    benchSearch();
-    pos::MyDatabase::resetDb();
+    benchCartPage(servicesIn(data));
+    benchSearch(servicesIn(data));
     std::filesystem::remove_all(data);
     return 0;
 }

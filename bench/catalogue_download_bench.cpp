@@ -12,9 +12,9 @@
 
 #include "async/clock.h"
 #include "async/sync_wait.h"
+#include "flows/home/home_bloc.h"
 #include "networking/custom_dio.h"
 #include "networking/http_transport.h"
-#include "flows/home/home_bloc.h"
 #include "storage/database/my_database.h"
 #include "storage/memory_credential_store.h"
 #include "storage/shared_pref.h"
@@ -48,7 +48,7 @@ int main() {
     pos::test::BackofficeProcess office(
         {"--products", std::to_string(kProducts), "--customers", "0"});
     pos::test::TempDir dir;
-    pos::HttpTransport transport;
+    pos::HttpTransport transport{pos::systemClock(), {}};
     pos::MySharedPref prefs(std::make_shared<pos::SharedPrefStore>(
         dir.path(), std::make_shared<pos::MemoryCredentialStore>()));
     pos::syncWait(prefs.setLoginKey(pos::test::BackofficeProcess::loginKey()));

@@ -22,7 +22,7 @@
 #include "async/sync_wait.h"
 #include "helper/settings.h"
 #include "my_app.h"
-#include "networking/http_transport.h"
+#include "networking/connection_monitor.h"
 #include "providers/category_provider.h"
 #include "screens/dashboard/dash_board.h"
 #include "storage/database/my_database.h"
@@ -68,7 +68,7 @@ pos::Settings noServer() {
     return settings;
 }
 
-void seed() {
+void seed(pos::MyDatabase& db) {
     std::vector<pos::Category> categories;
     for (int c = 1; c <= kCategories; ++c) {
         categories.push_back({c, "Category " + std::to_string(c), false, 1});
@@ -96,7 +96,6 @@ void seed() {
         }
         lists.push_back({l, "List " + std::to_string(l), std::move(prices)});
     }
-    auto& db = pos::MyDatabase::db();
     pos::syncWait(db.insertCategories(categories));
     pos::syncWait(db.insertProducts(products));
     pos::syncWait(db.insertPriceList(lists));
@@ -122,29 +121,31 @@ int main(int argc, char** argv) {
     Gtk::Main::init_gtkmm_internals();
     char folder[] = "/tmp/grid_bench_XXXXXX";
     const std::filesystem::path data = mkdtemp(folder);
-    setenv("RALMOPOS_DATA_DIR", data.c_str(), 1);
     setenv("RALMOPOS_ASSETS_DIR", POS_SOURCE_DIR "/assets", 1);
     Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
-    pos::Settings::setCurrent(noServer());
-    seed();
 
     pos::FakeClock clock;
-    pos::HttpTransport transport;
-    pos::MySharedPref prefs(std::make_shared<pos::SharedPrefStore>(
-        data, std::make_shared<pos::MemoryCredentialStore>()));
-    pos::FlowServices flows{pos::CustomDio(
-                                noServer(), [prefs] { return prefs.getLoginKey(); }, transport),
-                            prefs, pos::MyDatabase::db(), clock};
+    auto services = std::make_shared<pos::AppServices>(pos::AppServices::Parts{
+        .settings = noServer(),
+        .dataDir = data,
+        .credentials = std::make_shared<pos::MemoryCredentialStore>(),
+        .clock = clock,
+        .connection = std::make_shared<NoConnectionChanges>(),
+    });
+    seed(services->database());
 
     {
         auto window = std::make_unique<Gtk::Window>();
         window->set_default_size(1280, 800);
         Clock::time_point opened;
-        auto* app = Gtk::make_managed<pos::MyApp>([&] {
-            opened = Clock::now();
-            return std::make_unique<pos::DashBoard>(
-                std::nullopt,
-                pos::DashBoard::Services{std::make_shared<NoConnectionChanges>(), flows});
+        auto* app = Gtk::make_managed<pos::MyApp>(pos::MyApp::Options{
+            .firstScreen =
+                [&](pos::ScreenContext&) {
+                    opened = Clock::now();
+                    return std::make_unique<pos::DashBoard>(std::nullopt);
+                },
+            .services = [services] { return services; },
+            .clock = &clock,
         });
         window->add(*app);
         window->show();
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
         std::printf("%-48s %zu\n", "live tile widgets", grid.liveTiles());
     }
     std::printf("%-48s %s\n", "peak memory (VmHWM)", peakMemory().c_str());
-    pos::MyDatabase::resetDb();
+    services.reset();
     std::filesystem::remove_all(data);
     return 0;
 }

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "async/sync_wait.h"
-#include "providers/category_provider.h"
 #include "flows/home/product_filter_logic.h"
+#include "providers/category_provider.h"
 #include "storage/database/my_database.h"
 
 namespace {

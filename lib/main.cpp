@@ -32,7 +32,10 @@ void installStopSignals() {
 
 }  // namespace
 
-void runEntryPoint(GtkBox* view, std::vector<std::string> /*arguments: none are used*/) {
+}  // namespace pos
+
+void pos_run_entry_point(GtkBox* view, char** /*arguments: none are used*/) {
+    using namespace pos;
     // The database is opened in-process through the SQLite library linked into this one.
     sqlite3_initialize();
     Gtk::Main::init_gtkmm_internals();
@@ -40,5 +43,3 @@ void runEntryPoint(GtkBox* view, std::vector<std::string> /*arguments: none are 
     auto* root = Gtk::manage(new MyApp());
     gtk_box_pack_start(view, GTK_WIDGET(root->gobj()), TRUE, TRUE, 0);
 }
-
-}  // namespace pos

@@ -2,12 +2,10 @@
 
 #include <gtk/gtk.h>
 
-#include <string>
-#include <vector>
+G_BEGIN_DECLS
 
-namespace pos {
+// The library's entry point: runs the root view MyApp inside the engine view. The runner hands
+// it to the engine's project. The arguments are the runner's; none are used.
+void pos_run_entry_point(GtkBox* view, char** arguments);
 
-// The library's entry point: runs the root view MyApp inside the engine view.
-void runEntryPoint(GtkBox* view, std::vector<std::string> arguments);
-
-}  // namespace pos
+G_END_DECLS

@@ -4,10 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <vector>
 
-#include "async/shutdown_drain.h"
 #include "engine/theme.h"
 #include "helper/app_localizations_delegate.h"
 #include "helper/locale_resolution.h"
@@ -27,19 +25,31 @@ std::vector<Locale> deviceLocales() {
 
 }  // namespace
 
-MyApp::MyApp() : MyApp([] { return std::make_unique<SplashPage>(); }) {}
+MyApp::MyApp() : MyApp(Options{}) {}
 
-MyApp::MyApp(FirstScreen firstScreen)
+MyApp::MyApp(Options options)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      firstScreen_(std::move(firstScreen)),
+      options_(std::move(options)),
+      frame_(*options_.clock,
+             std::make_unique<ImageCache>(
+                 options_.fetchImage ? options_.fetchImage : [this](std::string url) {
+                     return ImageCache::httpFetch(services().transport())(std::move(url));
+                 })),
       localizations_(std::make_shared<AppLocalizations>(
-          resolveAppLocale(deviceLocales(), appSupportedLocales()))) {
+          resolveAppLocale(deviceLocales(), appSupportedLocales()))),
+      context_(
+          frame_, scope_, [this]() -> AppServices& { return services(); },
+          [this](const std::string& key) { return localizations_->translate(key); }) {
+    if (!options_.firstScreen) {
+        options_.firstScreen = [](ScreenContext&) { return std::make_unique<SplashPage>(); };
+    }
     set_name("MyApp");
     // GLib takes the name once per process; screen tests build several roots.
     static const bool named = (g_set_application_name(kTitle), true);
     (void)named;
     Theme::load();
-    provideSharedState(scope_);
+    provideSharedState(scope_, [this]() -> AppServices& { return services(); });
+    frame_.navigator().setContext(&context_);
     pack_start(frame_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
     if (const char* screen = std::getenv("RALMOPOS_QUIT_AT_SCREEN")) {
@@ -70,7 +80,15 @@ bool MyApp::afterDraw(const Cairo::RefPtr<Cairo::Context>&) {
 }
 
 MyApp::~MyApp() {
-    runShutdownDrains();
+    // Screens and shared state go first: they may still issue writes that must be drained.
+    frame_.navigator().setContext(nullptr);
+}
+
+AppServices& MyApp::services() {
+    if (!services_) {
+        services_ = options_.services();
+    }
+    return *services_;
 }
 
 Task<void> MyApp::loadTranslationsThenShowFirstScreen() {
@@ -84,17 +102,7 @@ Task<void> MyApp::loadTranslationsThenShowFirstScreen() {
         g_debug("translations not loaded: %s", failure.what());
     }
     if (!alive) co_return;
-    issue(frame_.navigator().replaceAll(firstScreen_()));
-}
-
-MyApp& MyApp::of(const Gtk::Widget& widget) {
-    for (auto* current = const_cast<Gtk::Widget*>(&widget); current;
-         current = current->get_parent()) {
-        if (auto* root = dynamic_cast<MyApp*>(current)) {
-            return *root;
-        }
-    }
-    throw std::logic_error("widget is not below the root view");
+    issue(frame_.navigator().replaceAll(options_.firstScreen(context_)));
 }
 
 }  // namespace pos

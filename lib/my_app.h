@@ -6,32 +6,44 @@
 #include <memory>
 #include <string>
 
+#include "async/clock.h"
 #include "async/lifetime_guard.h"
 #include "async/task.h"
 #include "engine/app_frame.h"
+#include "engine/screen_context.h"
+#include "flows/app_services.h"
 #include "helper/app_localizations.h"
 #include "providers/state_scope.h"
 
 namespace pos {
 
-// The root view: the shared state objects above every screen, the translations, and the
-// application frame with its navigator. The first screen is shown once the translations are in.
+// The root view: builds the till's services and shared state once, holds the translations and
+// the application frame with its navigator, and hands every screen its context. The first
+// screen is shown once the translations are in.
 class MyApp : public Gtk::Box {
   public:
     static constexpr const char* kTitle = "Ralmo POS";
 
     // Builds the first screen once the translations are in.
-    using FirstScreen = std::function<std::unique_ptr<Gtk::Widget>()>;
+    using FirstScreen = std::function<std::unique_ptr<Gtk::Widget>(ScreenContext&)>;
+    using MakeServices = std::function<std::shared_ptr<AppServices>()>;
 
-    // The till: its first screen is the splash.
+    struct Options {
+        // Empty: the splash.
+        FirstScreen firstScreen;
+        // Made on first use, so the first frame waits for no file, database or network.
+        MakeServices services = &AppServices::standard;
+        Clock* clock = &systemClock();
+        // Empty: pictures come through the services' HTTP transport.
+        ImageCache::Fetch fetchImage;
+    };
+
     MyApp();
-    // Another first screen (screen tests host the screen under test this way).
-    explicit MyApp(FirstScreen firstScreen);
+    explicit MyApp(Options options);
     ~MyApp() override;
 
-    // The root above the given widget (every screen and dialog lies below it).
-    static MyApp& of(const Gtk::Widget& widget);
-
+    // Fails when the services cannot be made (a data folder or database that cannot be had).
+    AppServices& services();
     StateScope& scope() { return scope_; }
     template <typename T>
     T& read() {
@@ -39,6 +51,7 @@ class MyApp : public Gtk::Box {
     }
 
     AppFrame& frame() { return frame_; }
+    ScreenContext& context() { return context_; }
     // The loaded translation table (texts are their keys until it has loaded).
     const AppLocalizations& localizations() const { return *localizations_; }
 
@@ -47,10 +60,12 @@ class MyApp : public Gtk::Box {
     void quitOnceScreenDrawn(std::string screenName);
     bool afterDraw(const Cairo::RefPtr<Cairo::Context>& cr);
 
-    FirstScreen firstScreen_;
+    Options options_;
+    std::shared_ptr<AppServices> services_;
     StateScope scope_;
     AppFrame frame_;
     std::shared_ptr<AppLocalizations> localizations_;
+    ScreenContext context_;
     std::string quitAtScreen_;
     LifetimeGuard guard_;
 };

@@ -5,6 +5,7 @@
 #endif
 
 #include "engine/engine_api.h"
+#include "main.h"
 
 struct _MyApplication {
     GtkApplication parent_instance;
@@ -52,6 +53,7 @@ static void my_application_activate(GApplication* application) {
     gtk_widget_show(GTK_WIDGET(window));
 
     g_autoptr(PosEngineProject) project = pos_engine_project_new();
+    pos_engine_project_set_entrypoint(project, pos_run_entry_point);
     pos_engine_project_set_entrypoint_arguments(project, self->entrypoint_arguments);
 
     PosEngineView* view = pos_engine_view_new(project);

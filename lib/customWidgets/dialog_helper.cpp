@@ -2,7 +2,7 @@
 
 #include "customWidgets/lottie_view.h"
 #include "customWidgets/text_view.h"
-#include "engine/app_frame.h"
+#include "engine/navigator.h"
 
 namespace pos {
 namespace {
@@ -37,12 +37,11 @@ std::unique_ptr<Gtk::Widget> progressBox() {
 
 }  // namespace
 
-void DialogHelper::showProgressDialog(const Gtk::Widget& context) {
-    issue(AppFrame::of(context).navigator().push(
-        progressBox(), RouteOptions{.modal = true,
-                                    .barrierColor = 0x4D000000,
-                                    .barrierDismissible = false,
-                                    .fadeIn = std::chrono::milliseconds(50)}));
+void DialogHelper::showProgressDialog(Navigator& navigator) {
+    issue(navigator.push(progressBox(), RouteOptions{.modal = true,
+                                                     .barrierColor = 0x4D000000,
+                                                     .barrierDismissible = false,
+                                                     .fadeIn = std::chrono::milliseconds(50)}));
 }
 
 }  // namespace pos

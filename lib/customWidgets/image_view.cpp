@@ -3,7 +3,6 @@
 #include <map>
 #include <utility>
 
-#include "engine/app_frame.h"
 #include "engine/image_cache.h"
 #include "helper/asset_bundle.h"
 
@@ -37,7 +36,7 @@ const Cairo::RefPtr<Cairo::ImageSurface>& placeholderAt(int width, int height) {
 
 }  // namespace
 
-ImageView::ImageView(std::string url, int width, int height, ImageCache* cache)
+ImageView::ImageView(std::string url, int width, int height, ImageCache& cache)
     : url_(std::move(url)),
       width_(width),
       height_(height),
@@ -57,8 +56,7 @@ void ImageView::on_map() {
         return;
     }
     started_ = true;
-    ImageCache& cache = cache_ ? *cache_ : AppFrame::of(*this).images();
-    issue(load(this, guard_.token(), cache, url_));
+    issue(load(this, guard_.token(), cache_, url_));
 }
 
 Task<void> ImageView::load(ImageView* self, LifetimeGuard::Token alive, ImageCache& cache,

@@ -8,9 +8,9 @@
 
 #include "async/lifetime_guard.h"
 #include "async/task.h"
-#include "customWidgets/fade_in.h"
 #include "customWidgets/sized_picture.h"
 #include "customWidgets/windowless_drawing_area.h"
+#include "engine/fade_in.h"
 
 namespace pos {
 
@@ -26,9 +26,9 @@ class ImageView : public WindowlessDrawingArea {
     static constexpr const char* kPlaceholder = "assets/images/placeholder.png";
     static constexpr std::chrono::milliseconds kFadeIn{700};
 
-    // Loads through the given cache, or the application frame's when none is given. Loading
+    // Loads through the given cache. Loading
     // starts when the view is first shown.
-    ImageView(std::string url, int width, int height, ImageCache* cache = nullptr);
+    ImageView(std::string url, int width, int height, ImageCache& cache);
 
     State state() const { return state_; }
     const std::string& url() const { return url_; }
@@ -49,7 +49,7 @@ class ImageView : public WindowlessDrawingArea {
     std::string url_;
     int width_;
     int height_;
-    ImageCache* cache_;
+    ImageCache& cache_;
     State state_ = State::loading;
     bool started_ = false;
     Glib::RefPtr<Gdk::Pixbuf> placeholder_;

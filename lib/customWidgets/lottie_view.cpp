@@ -2,7 +2,7 @@
 
 #include <rlottie.h>
 
-#include "customWidgets/fade_in.h"
+#include "engine/fade_in.h"
 #include "helper/asset_bundle.h"
 
 namespace pos {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "customWidgets/argb.h"
+#include "engine/argb.h"
 
 namespace pos {
 namespace {

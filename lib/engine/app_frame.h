@@ -12,15 +12,11 @@
 namespace pos {
 
 // The application frame: the navigator with its screens and dialogs, and the snack bars over
-// it. Screens reach it, and through it these services, with AppFrame::of(*this).
+// it, with the clock they run on and the pictures they show.
 class AppFrame : public Gtk::Overlay {
   public:
-    // Without an image cache, images are fetched through the process's HTTP transport.
-    explicit AppFrame(Clock& clock = systemClock(), std::unique_ptr<ImageCache> images = nullptr);
+    AppFrame(Clock& clock, std::unique_ptr<ImageCache> images);
     ~AppFrame() override;
-
-    // The frame above the widget; throws std::logic_error when the widget is not inside one.
-    static AppFrame& of(const Gtk::Widget& widget);
 
     Navigator& navigator() { return navigator_; }
     SnackBarHost& snackBars() { return snackBars_; }

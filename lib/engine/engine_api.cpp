@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/plugin_registry.h"
-#include "main.h"
 
 struct _PosPluginRegistry {
     pos::PluginRegistry registry;
@@ -14,6 +13,7 @@ struct _PosPluginRegistry {
 struct _PosEngineProject {
     GObject parent_instance;
     gchar** arguments;
+    PosEntryPoint entryPoint;
 };
 
 G_DEFINE_TYPE(PosEngineProject, pos_engine_project, G_TYPE_OBJECT)
@@ -33,6 +33,11 @@ static void pos_engine_project_init(PosEngineProject* self) {
 
 PosEngineProject* pos_engine_project_new(void) {
     return POS_ENGINE_PROJECT(g_object_new(POS_TYPE_ENGINE_PROJECT, nullptr));
+}
+
+void pos_engine_project_set_entrypoint(PosEngineProject* project, PosEntryPoint entry_point) {
+    g_return_if_fail(POS_IS_ENGINE_PROJECT(project));
+    project->entryPoint = entry_point;
 }
 
 void pos_engine_project_set_entrypoint_arguments(PosEngineProject* project, char** arguments) {
@@ -80,11 +85,9 @@ PosEngineView* pos_engine_view_new(PosEngineProject* project) {
     g_return_val_if_fail(POS_IS_ENGINE_PROJECT(project), nullptr);
     auto* view = POS_ENGINE_VIEW(
         g_object_new(POS_TYPE_ENGINE_VIEW, "orientation", GTK_ORIENTATION_VERTICAL, nullptr));
-    std::vector<std::string> arguments;
-    for (gchar** argument = project->arguments; *argument; ++argument) {
-        arguments.emplace_back(*argument);
+    if (project->entryPoint) {
+        project->entryPoint(GTK_BOX(view), project->arguments);
     }
-    pos::runEntryPoint(GTK_BOX(view), std::move(arguments));
     return view;
 }
 

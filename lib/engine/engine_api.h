@@ -18,11 +18,16 @@ G_DECLARE_FINAL_TYPE(PosPluginRegistrar, pos_plugin_registrar, POS, PLUGIN_REGIS
 
 typedef struct _PosPluginRegistry PosPluginRegistry;
 
+// What the view runs: the library's entry point, given the view and the entry-point arguments
+// (a NULL-terminated vector the entry point does not keep).
+typedef void (*PosEntryPoint)(GtkBox* view, char** arguments);
+
 PosEngineProject* pos_engine_project_new(void);
+void pos_engine_project_set_entrypoint(PosEngineProject* project, PosEntryPoint entry_point);
 // Copies the NULL-terminated vector; the library's entry point receives it.
 void pos_engine_project_set_entrypoint_arguments(PosEngineProject* project, char** arguments);
 
-// Creates the view and runs the library's entry point in it.
+// Creates the view and runs the project's entry point in it (none set: an empty view).
 PosEngineView* pos_engine_view_new(PosEngineProject* project);
 PosPluginRegistry* pos_engine_view_get_registry(PosEngineView* view);
 

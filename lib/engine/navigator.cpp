@@ -3,8 +3,9 @@
 #include <glib.h>
 
 #include "async/completion_source.h"
-#include "customWidgets/argb.h"
-#include "customWidgets/fade_in.h"
+#include "engine/argb.h"
+#include "engine/fade_in.h"
+#include "engine/screen.h"
 
 namespace pos {
 
@@ -83,6 +84,8 @@ Navigator::Navigator() {
 
 Navigator::~Navigator() {
     reaper_.disconnect();
+    windowKey_.disconnect();
+    windowButton_.disconnect();
     // Pages go before their results: an opener still waiting sees a broken promise, not a
     // navigator half gone.
     std::vector<CompletionSource<std::any>> pending;
@@ -116,7 +119,11 @@ Task<std::any> Navigator::install(std::unique_ptr<Route> route) {
     auto result = route->result.task();
     add_overlay(route->outer());
     route->outer().show();
+    auto* screen = dynamic_cast<Screen*>(route->page.get());
     routes_.push_back(std::move(route));
+    if (screen && context_) {
+        screen->attach(*context_);
+    }
     restack();
     return result;
 }
@@ -124,6 +131,10 @@ Task<std::any> Navigator::install(std::unique_ptr<Route> route) {
 std::unique_ptr<Navigator::Route> Navigator::takeTop() {
     auto route = std::move(routes_.back());
     routes_.pop_back();
+    // Nothing the screen started may run once it is off the stack.
+    if (auto* screen = dynamic_cast<Screen*>(route->page.get())) {
+        screen->detach();
+    }
     Gtk::Container::remove(route->outer());
     return route;
 }
@@ -180,6 +191,63 @@ Task<std::any> Navigator::replaceAll(std::unique_ptr<Gtk::Widget> page, RouteOpt
         source.setValue();
     }
     return result;
+}
+
+bool Navigator::goBack() {
+    if (routes_.empty()) {
+        return false;
+    }
+    auto& top = *routes_.back();
+    auto* screen = dynamic_cast<Screen*>(top.page.get());
+    if (screen && screen->onBack()) {
+        return true;
+    }
+    if (routes_.size() <= 1) {
+        return false;
+    }
+    if (top.layer) {
+        if (!top.layer->dismissible()) {
+            return false;
+        }
+    } else if (!screen || !screen->canGoBack()) {
+        return false;
+    }
+    pop();
+    return true;
+}
+
+void Navigator::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
+    Gtk::Overlay::on_hierarchy_changed(previousToplevel);
+    watchWindow();
+}
+
+void Navigator::watchWindow() {
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    if (window == window_) {
+        return;
+    }
+    windowKey_.disconnect();
+    windowButton_.disconnect();
+    window_ = window;
+    if (!window_) {
+        return;
+    }
+    window_->add_events(Gdk::BUTTON_PRESS_MASK);
+    // After the focused widget had its turn: a field or a dialog that uses Escape keeps it.
+    windowKey_ = window_->signal_key_press_event().connect(
+        sigc::mem_fun(*this, &Navigator::onWindowKey), true);
+    windowButton_ = window_->signal_button_press_event().connect(
+        sigc::mem_fun(*this, &Navigator::onWindowButton), false);
+}
+
+bool Navigator::onWindowKey(GdkEventKey* event) {
+    return event->keyval == GDK_KEY_Escape && goBack();
+}
+
+bool Navigator::onWindowButton(GdkEventButton* event) {
+    // The mouse's back button.
+    constexpr guint kBackButton = 8;
+    return event->button == kBackButton && event->type == GDK_BUTTON_PRESS && goBack();
 }
 
 void Navigator::dismiss(ModalLayer& layer) {

@@ -58,4 +58,10 @@ std::string SnackBarHost::currentText() const {
     return showing_ ? label_.get_text() : "";
 }
 
+void SnackBarHost::setBottomInset(int pixels) {
+    if (get_margin_bottom() != pixels) {
+        set_margin_bottom(pixels);
+    }
+}
+
 }  // namespace pos

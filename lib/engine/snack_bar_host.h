@@ -22,6 +22,8 @@ class SnackBarHost : public Gtk::Revealer {
 
     void showSnackBar(const std::string& text, SnackKind kind = SnackKind::black);
     void removeCurrentSnackBar();
+    // Keeps the bar this far above the bottom of the window (a screen's bottom bar).
+    void setBottomInset(int pixels);
 
     bool isShowing() const { return showing_; }
     // The text of the snack bar showing, "" when none is.

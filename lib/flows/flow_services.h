@@ -14,11 +14,6 @@ struct FlowServices {
     MySharedPref prefs;
     MyDatabase& db;
     Clock& clock;
-
-    // The till's own: its settings, preferences, database and clock.
-    static FlowServices standard() {
-        return {CustomDio(), MySharedPref(), MyDatabase::db(), systemClock()};
-    }
 };
 
 }  // namespace pos

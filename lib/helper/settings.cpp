@@ -57,11 +57,6 @@ void readWhole(GKeyFile* file, const SettingKey& key, int Settings::*field, Sett
     settings.*field = value;
 }
 
-std::optional<Settings>& replacedSettings() {
-    static std::optional<Settings> replaced;
-    return replaced;
-}
-
 }  // namespace
 
 Settings Settings::load(const std::filesystem::path& path) {
@@ -104,18 +99,6 @@ std::filesystem::path Settings::configFile() {
         }
     }
     return "/etc/ralmopos/ralmopos.conf";
-}
-
-const Settings& Settings::current() {
-    auto& settings = replacedSettings();
-    if (!settings) {
-        settings = load(configFile());
-    }
-    return *settings;
-}
-
-void Settings::setCurrent(Settings settings) {
-    replacedSettings() = std::move(settings);
 }
 
 }  // namespace pos

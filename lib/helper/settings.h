@@ -31,11 +31,6 @@ struct Settings {
     // $RALMOPOS_CONFIG, else the user's $XDG_CONFIG_HOME/ralmopos/ralmopos.conf when it
     // exists, else /etc/ralmopos/ralmopos.conf.
     static std::filesystem::path configFile();
-
-    // The settings of this process, read from configFile() on first use.
-    static const Settings& current();
-    // Replaces the settings of this process (tests, or a reload).
-    static void setCurrent(Settings settings);
 };
 
 }  // namespace pos

@@ -2,7 +2,6 @@
 
 #include "networking/api_client_impl.h"
 #include "networking/http_logger.h"
-#include "storage/shared_pref.h"
 
 namespace pos {
 namespace {
@@ -22,10 +21,6 @@ Task<std::shared_ptr<APIClient>> buildClient(std::string serverBaseUrl, std::str
     co_return std::make_shared<APIClientImpl>(std::move(client), std::move(serverBaseUrl));
 }
 
-Task<std::string> readStoredLoginKey() {
-    co_return co_await MySharedPref().getLoginKey();
-}
-
 }  // namespace
 
 CustomDio::CustomDio(const Settings& settings, LoginKeySource loginKey, HttpTransport& transport)
@@ -40,10 +35,6 @@ Task<std::shared_ptr<APIClient>> CustomDio::getClient() const {
 
 void CustomDio::addInterceptors(HttpClient& client) {
     client.addInterceptor(std::make_shared<HttpLogger>());
-}
-
-CustomDio::LoginKeySource CustomDio::storedLoginKey() {
-    return &readStoredLoginKey;
 }
 
 }  // namespace pos

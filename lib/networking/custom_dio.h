@@ -18,17 +18,12 @@ class CustomDio {
     // Where the login key comes from when a client is built; "" when none is stored.
     using LoginKeySource = std::function<Task<std::string>()>;
 
-    explicit CustomDio(const Settings& settings = Settings::current(),
-                       LoginKeySource loginKey = storedLoginKey(),
-                       HttpTransport& transport = HttpTransport::shared());
+    CustomDio(const Settings& settings, LoginKeySource loginKey, HttpTransport& transport);
 
     // A new client whose "Login" header is the login key stored now.
     Task<std::shared_ptr<APIClient>> getClient() const;
 
     static void addInterceptors(HttpClient& client);
-
-    // The login key of the credential store.
-    static LoginKeySource storedLoginKey();
 
   private:
     std::string serverBaseUrl_;

@@ -41,17 +41,6 @@ HttpError::Kind kindOf(const GError* error) {
     }
 }
 
-HttpTimeouts timeoutsOf(const Settings& settings) {
-    HttpTimeouts timeouts;
-    if (settings.connectTimeoutSeconds > 0) {
-        timeouts.connect = std::chrono::seconds(settings.connectTimeoutSeconds);
-    }
-    if (settings.timeoutSeconds > 0) {
-        timeouts.overall = std::chrono::seconds(settings.timeoutSeconds);
-    }
-    return timeouts;
-}
-
 // One request in flight. It owns itself from send() until libsoup reports the outcome.
 struct Exchange {
     CompletionSource<HttpReply> outcome;
@@ -130,11 +119,6 @@ HttpTransport::HttpTransport(Clock& clock, HttpTimeouts timeouts)
 HttpTransport::~HttpTransport() {
     soup_session_abort(session_);
     g_object_unref(session_);
-}
-
-HttpTransport& HttpTransport::shared() {
-    static HttpTransport transport(systemClock(), timeoutsOf(Settings::current()));
-    return transport;
 }
 
 Task<HttpReply> HttpTransport::send(HttpRequest request) {

@@ -21,13 +21,10 @@ struct HttpTimeouts {
 // fails with HttpError::Kind::Timeout so that a dead link never leaves the till waiting.
 class HttpTransport {
   public:
-    explicit HttpTransport(Clock& clock = systemClock(), HttpTimeouts timeouts = {});
+    HttpTransport(Clock& clock, HttpTimeouts timeouts);
     ~HttpTransport();
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
-
-    // The process-wide transport on the system clock, with the time-outs of the settings.
-    static HttpTransport& shared();
 
     void setTimeouts(HttpTimeouts timeouts) { timeouts_ = timeouts; }
     HttpTimeouts timeouts() const { return timeouts_; }

@@ -8,33 +8,27 @@
 #include "providers/payment_provider.h"
 #include "providers/search_provider.h"
 #include "providers/user_provider.h"
-#include "storage/database/my_database.h"
 
 namespace pos {
 
-namespace {
-template <typename T>
-void provideDefault(StateScope& scope) {
-    scope.provide<T>([] { return std::make_unique<T>(); });
-}
-}  // namespace
-
-void provideSharedState(StateScope& scope) {
-    provideDefault<OrderProvider>(scope);
-    scope.provide<CartCountNotifier>(
-        [] { return std::make_unique<CartCountNotifier>(MyDatabase::db(), systemClock()); });
+void provideSharedState(StateScope& scope, std::function<AppServices&()> services) {
+    scope.provide<OrderProvider>([] { return std::make_unique<OrderProvider>(); });
+    scope.provide<CartCountNotifier>([services] {
+        auto& app = services();
+        return std::make_unique<CartCountNotifier>(app.database(), app.clock());
+    });
     scope.provide<CategoryProvider>(
-        [] { return std::make_unique<CategoryProvider>(MyDatabase::db()); });
-    scope.provide<CountryNotifier>([] {
-        auto countries = std::make_unique<CountryNotifier>(MyDatabase::db());
+        [services] { return std::make_unique<CategoryProvider>(services().database()); });
+    scope.provide<CountryNotifier>([services] {
+        auto countries = std::make_unique<CountryNotifier>(services().database());
         issue(countries->fetchCountryFromDb());
         return countries;
     });
     scope.provide<SearchProvider>(
-        [] { return std::make_unique<SearchProvider>(MyDatabase::db()); });
-    provideDefault<UserProvider>(scope);
-    provideDefault<PaymentProvider>(scope);
-    provideDefault<HoldCartProvider>(scope);
+        [services] { return std::make_unique<SearchProvider>(services().database()); });
+    scope.provide<UserProvider>([] { return std::make_unique<UserProvider>(); });
+    scope.provide<PaymentProvider>([] { return std::make_unique<PaymentProvider>(); });
+    scope.provide<HoldCartProvider>([] { return std::make_unique<HoldCartProvider>(); });
 }
 
 }  // namespace pos

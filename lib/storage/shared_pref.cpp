@@ -21,12 +21,10 @@ Task<void> clearAll(std::shared_ptr<SharedPrefStore> store) {
 
 }  // namespace
 
-MySharedPref::MySharedPref() : store_(SharedPrefStore::instance()) {}
-
 MySharedPref::MySharedPref(std::shared_ptr<SharedPrefStore> store) : store_(std::move(store)) {}
 
-void MySharedPref::drain() {
-    SharedPrefStore::drainInstance();
+void MySharedPref::drain() const {
+    store_->drain();
 }
 
 void MySharedPref::logCustom(std::string_view text) {

@@ -44,11 +44,10 @@ class MySharedPref {
     static constexpr const char* kTotalCash = "TOTAL_CASH";
     static constexpr const char* kTotalBank = "TOTAL_BANK";
 
-    MySharedPref();
     explicit MySharedPref(std::shared_ptr<SharedPrefStore> store);
 
-    // Finishes every pending write of the process-wide store; the program calls it on shutdown.
-    static void drain();
+    // Blocks until every pending write has finished (shutdown).
+    void drain() const;
 
     // The login key lives in the credential store, never in the preferences file, and is never
     // logged.

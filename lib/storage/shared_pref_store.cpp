@@ -2,10 +2,6 @@
 
 #include <chrono>
 
-#include "async/shutdown_drain.h"
-#include "storage/data_dir.h"
-#include "storage/secret_service_store.h"
-
 namespace pos {
 namespace {
 
@@ -69,29 +65,6 @@ SharedPrefStore::SharedPrefStore(const std::filesystem::path& folder,
 
 SharedPrefStore::~SharedPrefStore() {
     drain();
-}
-
-std::shared_ptr<SharedPrefStore> SharedPrefStore::instance() {
-    auto& store = processStore();
-    if (!store) {
-        store = std::make_shared<SharedPrefStore>(dataDirectory(),
-                                                  std::make_shared<SecretServiceStore>());
-        static const bool registered = (addShutdownDrain(&SharedPrefStore::drainInstance), true);
-        (void)registered;
-    }
-    return store;
-}
-
-void SharedPrefStore::drainInstance() {
-    if (auto& store = processStore()) {
-        store->drain();
-    }
-}
-
-void SharedPrefStore::resetInstance() {
-    if (auto store = std::exchange(processStore(), nullptr)) {
-        store->drain();
-    }
 }
 
 std::optional<std::string> SharedPrefStore::getString(const char* key) const {

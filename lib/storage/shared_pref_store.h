@@ -33,14 +33,6 @@ class SharedPrefStore {
     SharedPrefStore(const SharedPrefStore&) = delete;
     SharedPrefStore& operator=(const SharedPrefStore&) = delete;
 
-    // The store the till uses: the data folder and the Secret Service, opened on first use and
-    // drained at shutdown.
-    static std::shared_ptr<SharedPrefStore> instance();
-    // Drains the process-wide store if it was opened.
-    static void drainInstance();
-    // Drains and drops the process-wide store; the next instance() opens it anew (tests).
-    static void resetInstance();
-
     // Absent when the key is missing or does not hold a value of the type asked for.
     std::optional<std::string> getString(const char* key) const;
     std::optional<std::int64_t> getInt(const char* key) const;

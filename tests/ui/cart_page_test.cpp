@@ -36,7 +36,11 @@ class CartPageTest : public SellingScreenTest {
     void openWithTwoLines(int width, int height, bool keyRouter = false) {
         storeCartLines(
             {line(1, "Green tea", 3, "100", "115", "0.15"), line(2, "Coffee", 4, "5", "5", "0.0")});
-        open([] { return std::make_unique<CartPage>(); }, width, height, keyRouter);
+        open(
+            [](ScreenContext&) {
+                return std::make_unique<CartPage>(CartPage::Placement::besideGrid);
+            },
+            width, height, keyRouter);
         ASSERT_TRUE(runUntil([&] { return cart().count() == 2; }));
         settle();
     }
@@ -50,7 +54,7 @@ class CartPageTest : public SellingScreenTest {
         return selected(named(name), "pos-cart-mode-selected");
     }
     std::string storedPrice(std::int64_t id) {
-        for (const auto& stored : syncWait(MyDatabase::db().getCartProducts())) {
+        for (const auto& stored : syncWait(db.getCartProducts())) {
             if (stored.id == id) return stored.unitPrice.value_or("");
         }
         return "(none)";
@@ -160,7 +164,8 @@ TEST_F(CartPageTest, ArrowKeysKeepTheChosenLineInView) {
         lines.push_back(line(n, "Product " + std::to_string(n), 1, "2", "2", "0.0"));
     }
     storeCartLines(lines);
-    open([] { return std::make_unique<CartPage>(); }, 800, 1280, true);
+    open([](ScreenContext&) { return std::make_unique<CartPage>(CartPage::Placement::besideGrid); },
+         800, 1280, true);
     ASSERT_TRUE(runUntil([&] { return cart().count() == 40; }));
     settle();
     auto adjustment =
@@ -175,7 +180,8 @@ TEST_F(CartPageTest, ArrowKeysKeepTheChosenLineInView) {
 }
 
 TEST_F(CartPageTest, PaymentAndHoldNeedLinesAndACustomer) {
-    open([] { return std::make_unique<CartPage>(); }, 800, 1280);
+    open([](ScreenContext&) { return std::make_unique<CartPage>(CartPage::Placement::besideGrid); },
+         800, 1280);
     EXPECT_FALSE(named("cartHoldButton").get_visible());
     EXPECT_EQ(labelOf("customerName"), text("customer"));
     click("paymentCell");
@@ -198,7 +204,7 @@ TEST_F(CartPageTest, PaymentAndHoldNeedLinesAndACustomer) {
     ASSERT_EQ(navigator().top()->get_name(), "CustomerListPage");
     Customer ana;
     ana.name = "Ana Lima";
-    navigator().pop(ana);
+    navigator().pop(std::optional<Customer>(ana));
     ASSERT_TRUE(runUntil([&] { return cart().customer().has_value(); }));
     settle();
     EXPECT_EQ(labelOf("customerName"), "Ana Lima");
@@ -214,9 +220,13 @@ TEST_F(CartPageTest, PaymentAndHoldNeedLinesAndACustomer) {
     navigator().pop();
     settle();
 
-    // Back from the list without a choice: no customer.
+    // Back from the list leaves the customer; "done" without a choice clears it.
     click("customerCell");
     navigator().pop();
+    settle();
+    EXPECT_EQ(labelOf("customerName"), "Ana Lima");
+    click("customerCell");
+    navigator().pop(std::optional<Customer>());
     ASSERT_TRUE(runUntil([&] { return !cart().customer().has_value(); }));
     settle();
     EXPECT_EQ(labelOf("customerName"), text("customer"));

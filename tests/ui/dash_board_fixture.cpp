@@ -1,40 +1,19 @@
 #include "dash_board_fixture.h"
 
-#include <cstdlib>
-
 #include "async/sync_wait.h"
-#include "helper/settings.h"
 #include "main_loop_until.h"
-#include "storage/database/my_database.h"
 #include "widget_lookup.h"
 
 namespace pos::test {
-namespace {
-
-Settings unreachableServer() {
-    Settings settings;
-    // Nothing listens on port 1: every request fails at once.
-    settings.serverBaseUrl = "http://127.0.0.1:1";
-    settings.apiCredential = "Basic dGVzdDp0ZXN0";
-    return settings;
-}
-
-}  // namespace
 
 void DashBoardTest::SetUp() {
-    setenv("RALMOPOS_DATA_DIR", dir.path().c_str(), 1);
-    MyDatabase::resetDb();
-    SharedPrefStore::resetInstance();
-    Settings::setCurrent(unreachableServer());
     std::vector<Category> stored{{kDrinksId, "Drinks", false, 1}, {8, "Snacks", false, 1}};
-    syncWait(MyDatabase::db().insertCategories(stored));
+    syncWait(db.insertCategories(stored));
 }
 
 void DashBoardTest::TearDown() {
     window.reset();
     settle();
-    MyDatabase::resetDb();
-    SharedPrefStore::resetInstance();
 }
 
 void DashBoardTest::seedProducts(int count) {
@@ -51,20 +30,26 @@ void DashBoardTest::seedProducts(int count) {
         product.posCategId = n % 2 ? Json(kDrinksId) : Json("8");
         products.push_back(std::move(product));
     }
-    syncWait(MyDatabase::db().insertProducts(products));
-    MyDatabase::db().drain();
+    syncWait(db.insertProducts(products));
+    db.drain();
     seeded = static_cast<std::size_t>(count);
 }
 
-void DashBoardTest::open(int width, int height, std::optional<CashOpen> cashOpen) {
+void DashBoardTest::open(int width, int height, std::optional<CashOpen> cashOpen,
+                         std::function<void(DashBoard&)> made) {
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(width, height);
-    FlowServices flows{
-        CustomDio(
-            unreachableServer(), [keys = prefs] { return keys.getLoginKey(); }, transport),
-        prefs, MyDatabase::db(), clock};
-    app = Gtk::make_managed<MyApp>([flows, cashOpen, connection = connection] {
-        return std::make_unique<DashBoard>(cashOpen, DashBoard::Services{connection, flows});
+    app = Gtk::make_managed<MyApp>(MyApp::Options{
+        .firstScreen =
+            [cashOpen, made](ScreenContext&) {
+                auto board = std::make_unique<DashBoard>(cashOpen);
+                if (made) {
+                    made(*board);
+                }
+                return board;
+            },
+        .services = [services = services] { return services; },
+        .clock = &clock,
     });
     window->add(*app);
     window->show();
@@ -120,7 +105,7 @@ void DashBoardTest::click(const std::string& name) {
 }
 
 void DashBoardTest::settle() {
-    MyDatabase::db().drain();
+    db.drain();
     flushMainLoop();
 }
 

@@ -13,22 +13,14 @@
 
 #include "async/fake_clock.h"
 #include "my_app.h"
-#include "networking/http_transport.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "screens/dashboard/dash_board.h"
-#include "storage/memory_credential_store.h"
 #include "storage/shared_pref.h"
-#include "storage/shared_pref_store.h"
 #include "support/temp_dir.h"
+#include "support/test_services.h"
 
 namespace pos::test {
-
-// The network monitor, driven by the test.
-class FakeConnection : public ConnectionMonitor {
-  public:
-    void set(bool online) { report(online); }
-};
 
 class DashBoardTest : public ::testing::Test {
   protected:
@@ -41,7 +33,9 @@ class DashBoardTest : public ::testing::Test {
     // stored as a number), even ids snacks (category id 8, stored as text). Barcode "BC<n>".
     void seedProducts(int count);
     // Opens the window with the dashboard and waits for the grid to show the catalogue.
-    void open(int width, int height, std::optional<CashOpen> cashOpen = std::nullopt);
+    // `made` sees the dashboard before it is shown.
+    void open(int width, int height, std::optional<CashOpen> cashOpen = std::nullopt,
+              std::function<void(DashBoard&)> made = {});
 
     DashBoard& dashboard();
     HomePage& home() { return *dashboard().homePage(); }
@@ -58,10 +52,11 @@ class DashBoardTest : public ::testing::Test {
 
     TempDir dir;
     FakeClock clock;
-    HttpTransport transport;
-    MySharedPref prefs{
-        std::make_shared<SharedPrefStore>(dir.path(), std::make_shared<MemoryCredentialStore>())};
     std::shared_ptr<FakeConnection> connection = std::make_shared<FakeConnection>();
+    std::shared_ptr<AppServices> services =
+        testServices(dir.path(), clock, unreachableServer(), connection);
+    MySharedPref prefs = services->prefs();
+    MyDatabase& db = services->database();
     std::size_t seeded = 0;
     std::unique_ptr<Gtk::Window> window;
     MyApp* app = nullptr;

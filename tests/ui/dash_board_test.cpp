@@ -152,13 +152,18 @@ TEST_F(DashBoardScreenTest, OpeningBalanceIsDueOnlyForANewSessionOfAnOpenedApp) 
         syncWait(prefs.setConfigId(12));
         CashOpen cashOpen;
         cashOpen.success = c.success;
-        ASSERT_NO_FATAL_FAILURE(open(1280, 720, cashOpen));
         int due = 0;
-        dashboard().signalOpeningBalanceDue().connect([&] { ++due; });
-        click("orderTab");
+        ASSERT_NO_FATAL_FAILURE(open(1280, 720, cashOpen, [&](DashBoard& board) {
+            board.signalOpeningBalanceDue().connect([&] { ++due; });
+        }));
         ASSERT_TRUE(runUntil([&] { return dashboard().configId() == 12; }));
-        flushMainLoop();
-        EXPECT_EQ(due > 0, c.due);
+        // Once per build, not after every change of the cart or the tab.
+        for (int change = 0; change < 3; ++change) {
+            cart().addToCart(home().grid().products()[0], false);
+            click(change % 2 ? "homeTab" : "orderTab");
+        }
+        settle();
+        EXPECT_EQ(due, c.due ? 1 : 0);
         window.reset();
         flushMainLoop();
     }
@@ -187,8 +192,8 @@ TEST_F(DashBoardScreenTest, LogoutClearsThePreferencesKeepsTheDatabaseAndShowsTh
     EXPECT_EQ(navigator().depth(), 1U);
     EXPECT_EQ(syncWait(prefs.getConfigId()), 0);
     settle();
-    EXPECT_EQ(syncWait(MyDatabase::db().getCartProducts()).size(), 1U);
-    EXPECT_EQ(syncWait(MyDatabase::db().getProducts()).size(), 3U);
+    EXPECT_EQ(syncWait(db.getCartProducts()).size(), 1U);
+    EXPECT_EQ(syncWait(db.getProducts()).size(), 3U);
 }
 
 TEST_F(DashBoardScreenTest, CloseOpensTheClosingBalanceScreen) {

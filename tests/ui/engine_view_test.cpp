@@ -2,18 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
+#include "main.h"
 #include "main_loop_until.h"
 #include "startup_fixture.h"
-#include "storage/shared_pref_store.h"
 #include "widget_lookup.h"
 
 namespace pos::test {
 namespace {
 
+// The real entry point reads its settings file and data folder from the environment.
 struct EngineViewTest : StartupTest {
+    void pointTheTillAtTheOffice() {
+        const auto config = dir / "till.conf";
+        std::ofstream(config) << "[server]\nbase_url = " << office->url()
+                              << "\napi_credential = " << BackofficeProcess::kApiCredential << "\n";
+        setenv("RALMOPOS_CONFIG", config.c_str(), 1);
+        setenv("RALMOPOS_DATA_DIR", (dir / "data").c_str(), 1);
+    }
     void TearDown() override {
         window.reset();
-        SharedPrefStore::resetInstance();
+        unsetenv("RALMOPOS_CONFIG");
+        unsetenv("RALMOPOS_DATA_DIR");
         StartupTest::TearDown();
     }
 };
@@ -22,9 +34,11 @@ struct EngineViewTest : StartupTest {
 // the screen on show, or a cashier without a mouse is stuck.
 TEST_F(EngineViewTest, TabFromTheViewReachesTheScreenOnShow) {
     startOffice();
+    pointTheTillAtTheOffice();
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(1280, 720);
     g_autoptr(PosEngineProject) project = pos_engine_project_new();
+    pos_engine_project_set_entrypoint(project, pos_run_entry_point);
     PosEngineView* view = pos_engine_view_new(project);
     gtk_widget_show(GTK_WIDGET(view));
     gtk_container_add(GTK_CONTAINER(window->gobj()), GTK_WIDGET(view));

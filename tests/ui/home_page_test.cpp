@@ -139,7 +139,7 @@ TEST_F(HomePageTest, TappingATileAddsOneUnitAndSaysSo) {
     // The cart line is the grid's own record.
     EXPECT_EQ(cart().products()[0], tile->product());
     settle();
-    auto stored = syncWait(MyDatabase::db().getCartProducts());
+    auto stored = syncWait(db.getCartProducts());
     ASSERT_EQ(stored.size(), 1U);
     EXPECT_EQ(stored[0].unitCount, 3);
 
@@ -190,7 +190,7 @@ TEST_F(HomePageTest, DraggingAcrossTheTilesScrollsAndATapStillAdds) {
 TEST_F(HomePageTest, PriceListChangesTheShownPrices) {
     seedProducts(6);
     PriceListItem list{1, "Wholesale", std::vector<PricelistData>{{5, 12.0}}};
-    syncWait(MyDatabase::db().insertPriceList({list}));
+    syncWait(db.insertPriceList({list}));
     ASSERT_NO_FATAL_FAILURE(open(500, 900));
     issue(categories().fetchPriceListDataFromDb());
     ASSERT_TRUE(runUntil([&] {

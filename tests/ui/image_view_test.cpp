@@ -13,7 +13,7 @@ class ImageViewTest : public FrameTest {
     ImageView& show(const std::string& url, int width = 80, int height = 60) {
         auto box = std::make_unique<Gtk::Box>();
         box->set_name("gallery");
-        auto* view = Gtk::make_managed<ImageView>(url, width, height);
+        auto* view = Gtk::make_managed<ImageView>(url, width, height, frame->images());
         view->set_halign(Gtk::ALIGN_START);
         view->set_valign(Gtk::ALIGN_START);
         box->pack_start(*view, Gtk::PACK_SHRINK);

@@ -13,7 +13,7 @@ namespace {
 
 struct LoginPageTest : StartupTest {
     LoginPage& showLogin() {
-        show([this] { return std::make_unique<LoginPage>(services()); });
+        show([](ScreenContext& context) { return LoginPage::create(context); });
         return *dynamic_cast<LoginPage*>(navigator().top());
     }
     template <typename T>

@@ -15,7 +15,7 @@ TEST_F(ProgressDialogTest, BlocksTheScreenUntilItsCallerClosesIt) {
     issue(navigator().push(page("login")));
     auto* login = navigator().top();
 
-    DialogHelper::showProgressDialog(*login);
+    DialogHelper::showProgressDialog(navigator());
 
     ASSERT_EQ(navigator().depth(), 2U);
     auto* dialog = navigator().top();
@@ -40,7 +40,7 @@ TEST_F(ProgressDialogTest, BlocksTheScreenUntilItsCallerClosesIt) {
 
 TEST_F(ProgressDialogTest, ReplacingTheWholeStackClosesIt) {
     issue(navigator().push(page("closing")));
-    DialogHelper::showProgressDialog(*navigator().top());
+    DialogHelper::showProgressDialog(navigator());
     issue(navigator().replaceAll(page("shops")));
     EXPECT_EQ(navigator().depth(), 1U);
     flushMainLoop();

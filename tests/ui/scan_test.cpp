@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "dash_board_fixture.h"
-#include "main_loop_until.h"
 #include "flows/dashboard/barcode_scan_logic.h"
+#include "main_loop_until.h"
 #include "screens/dashboard/key_router.h"
 #include "screens/dashboard/read_qr.h"
 #include "screens/dashboard/scan_dialog.h"
@@ -16,28 +17,7 @@ namespace {
 
 class ScanTest : public DashBoardTest {
   protected:
-    // A key press as the keyboard (or a keyboard-wedge scanner) delivers it to the window.
-    void press(guint keyval, std::uint32_t timeMs) {
-        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-        event->key.window = GDK_WINDOW(g_object_ref(window->get_window()->gobj()));
-        event->key.send_event = TRUE;
-        event->key.time = timeMs;
-        event->key.keyval = keyval;
-        // Key bindings (Enter activating a field) match by the key's hardware code.
-        GdkKeymapKey* keys = nullptr;
-        gint count = 0;
-        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                              keyval, &keys, &count) &&
-            count > 0) {
-            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-            event->key.group = static_cast<guint8>(keys[0].group);
-        }
-        g_free(keys);
-        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-        gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    }
+    void press(guint keyval, std::uint32_t timeMs) { pressKey(*window, keyval, timeMs); }
 
     // Types the text one key every `gapMs`, from `startMs` on; returns the time after it.
     std::uint32_t type(const std::string& text, std::uint32_t startMs, std::uint32_t gapMs) {
@@ -51,7 +31,7 @@ class ScanTest : public DashBoardTest {
 
     // Opens the scan dialog, types the code into it and ends with Enter, or cancels.
     void scanThroughDialog(const std::optional<std::string>& code) {
-        issue(readQr(dashboard()));
+        issue(readQr(app->context()));
         ASSERT_TRUE(runUntil([&] { return findByName(*window, "scanDialog") != nullptr; }));
         auto& entry = dynamic_cast<Gtk::Entry&>(named("scanEntry"));
         EXPECT_TRUE(entry.is_focus());
@@ -139,7 +119,7 @@ TEST_F(ScanTest, ScannerTypingIntoTheDialogFillsItsFieldAndNothingElse) {
         ++handled;
         return true;
     });
-    issue(readQr(dashboard()));
+    issue(readQr(app->context()));
     ASSERT_TRUE(runUntil([&] { return findByName(*window, "scanDialog") != nullptr; }));
     ASSERT_TRUE(runUntil([&] { return named("scanEntry").is_focus(); }));
 
@@ -160,6 +140,52 @@ TEST_F(ScanTest, FailedBurstScanShowsTheRedMessage) {
     EXPECT_EQ(snacks().currentText(), kScanFailedMessage);
     EXPECT_EQ(snacks().currentKind(), SnackKind::red);
     EXPECT_EQ(cart().count(), 0U);
+}
+
+// On the cart's own screen the number pad takes typed digits; a scanner's burst must still be
+// a scan there and leave the selected line's quantity alone.
+TEST_F(ScanTest, BurstOnTheFullScreenCartAddsTheProductAndLeavesThePadAlone) {
+    seedProducts(1500);
+    ASSERT_NO_FATAL_FAILURE(open(500, 900));
+    cart().addToCart(home().grid().products()[0], false);
+    flushMainLoop();
+    click("cartButton");
+    ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "CartPage"; }));
+
+    press(GDK_KEY_Return, type("BC1234", 1000, 5));
+    ASSERT_TRUE(runUntil([&] { return cart().count() == 2; }));
+    EXPECT_EQ(cart().products()[0]->unitCount, 1) << "the burst never reached the pad";
+    EXPECT_EQ(*cart().products()[1]->id, 1234);
+
+    // A person's digits still edit the line.
+    type("3", 9000, 400);
+    clock.advance(std::chrono::seconds(1));
+    settle();
+
+    const auto edited = std::count_if(cart().products().begin(), cart().products().end(),
+                                      [](const auto& line) { return line->unitCount != 1; });
+    EXPECT_EQ(edited, 1);
+}
+
+TEST_F(ScanTest, BurstOnThePaymentScreenIsRefusedAndAddsNothing) {
+    seedProducts(20);
+    ASSERT_NO_FATAL_FAILURE(open(500, 900));
+    cart().addToCart(home().grid().products()[0], false);
+    Customer customer;
+    customer.id = 4;
+    customer.name = "Ann Lee";
+    cart().setCustomer(customer);
+    flushMainLoop();
+    click("cartButton");
+    ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "CartPage"; }));
+    click("paymentCell");
+    ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "PaymentScreen"; }));
+
+    press(GDK_KEY_Return, type("BC12", 1000, 5));
+    ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }));
+    EXPECT_EQ(snacks().currentKind(), SnackKind::red);
+    EXPECT_EQ(cart().count(), 1U);
+    EXPECT_EQ(cart().products()[0]->unitCount, 1);
 }
 
 }  // namespace

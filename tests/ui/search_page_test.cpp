@@ -33,7 +33,8 @@ class SearchPageTest : public SellingScreenTest {
     }
 
     void openSearch(int width = 1280, int height = 800) {
-        open([] { return std::make_unique<SearchPage>(); }, width, height);
+        open([](ScreenContext& context) { return std::make_unique<SearchPage>(context.images()); },
+             width, height);
         // As on the dashboard, the cart has loaded its table before the first tap.
         cart();
         settle();
@@ -94,7 +95,7 @@ TEST_F(SearchPageTest, ResultsTakeTheSelectedPriceListAndStayForTheNextVisit) {
     list.id = 1;
     list.name = "Happy hour";
     list.data = std::vector<PricelistData>{{1, 2.0}};
-    syncWait(MyDatabase::db().insertPriceListItem(list));
+    syncWait(db.insertPriceListItem(list));
     openSearch(500, 900);
     EXPECT_TRUE(runUntil([&] { return page().grid().columns() == 2; }));
 
@@ -104,7 +105,7 @@ TEST_F(SearchPageTest, ResultsTakeTheSelectedPriceListAndStayForTheNextVisit) {
     EXPECT_EQ(page().grid().products()[1]->unitPrice, "12.0");
 
     // Reopened: the last results under an empty field.
-    issue(navigator().replace(std::make_unique<SearchPage>()));
+    issue(navigator().replace(std::make_unique<SearchPage>(app->context().images())));
     ASSERT_TRUE(runUntil([&] { return navigator().top() && navigator().top()->get_mapped(); }));
     settle();
     EXPECT_EQ(page().field().get_text(), "");

@@ -1,19 +1,15 @@
 #include "selling_fixture.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "async/sync_wait.h"
 #include "helper/session_currency.h"
 #include "main_loop_until.h"
-#include "storage/database/my_database.h"
 #include "widget_lookup.h"
 
 namespace pos::test {
 
 void SellingScreenTest::SetUp() {
-    setenv("RALMOPOS_DATA_DIR", dir.path().c_str(), 1);
-    MyDatabase::resetDb();
     SessionCurrency::set("$", "before");
 }
 
@@ -21,20 +17,19 @@ void SellingScreenTest::TearDown() {
     router.reset();
     window.reset();
     settle();
-    MyDatabase::resetDb();
     SessionCurrency::set("", "");
 }
 
 void SellingScreenTest::storeCartLines(std::vector<Product> lines) {
     for (auto& line : lines) {
-        issue(MyDatabase::db().insertCartProduct(line));
+        issue(db.insertCartProduct(line));
     }
-    MyDatabase::db().drain();
+    db.drain();
 }
 
 void SellingScreenTest::storeCatalogue(std::vector<Product> products) {
-    syncWait(MyDatabase::db().insertProducts(products));
-    MyDatabase::db().drain();
+    syncWait(db.insertProducts(products));
+    db.drain();
 }
 
 void SellingScreenTest::open(MyApp::FirstScreen first, int width, int height, bool keyRouter) {
@@ -42,9 +37,13 @@ void SellingScreenTest::open(MyApp::FirstScreen first, int width, int height, bo
     window->set_default_size(width, height);
     if (keyRouter) {
         router = std::make_unique<KeyRouter>(
-            *window, clock, [] { return false; }, [](std::string) {});
+            *window, clock, ScanBurst::Thresholds{}, [] { return false; }, [](std::string) {});
     }
-    app = Gtk::make_managed<MyApp>(std::move(first));
+    app = Gtk::make_managed<MyApp>(MyApp::Options{
+        .firstScreen = std::move(first),
+        .services = [services = services] { return services; },
+        .clock = &clock,
+    });
     window->add(*app);
     window->show();
     ASSERT_TRUE(runUntil([&] {
@@ -62,26 +61,7 @@ void SellingScreenTest::resize(int width, int height) {
 }
 
 void SellingScreenTest::pressKey(guint keyval) {
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-    event->key.window = GDK_WINDOW(g_object_ref(window->get_window()->gobj()));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.keyval = keyval;
-    // Key bindings (Tab and the like) match on the key code, as a real key press carries it.
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(
-            gdk_keymap_get_for_display(gdk_window_get_display(event->key.window)), keyval, &keys,
-            &count) &&
-        count > 0) {
-        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-        event->key.group = static_cast<guint8>(keys[0].group);
-    }
-    g_free(keys);
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
-                                    gdk_window_get_display(event->key.window))));
-    gtk_widget_event(GTK_WIDGET(window->gobj()), event);
-    gdk_event_free(event);
+    test::pressKey(*window, keyval);
     settle();
 }
 
@@ -105,7 +85,7 @@ void SellingScreenTest::click(const std::string& name) {
 }
 
 void SellingScreenTest::settle() {
-    MyDatabase::db().drain();
+    db.drain();
     flushMainLoop();
 }
 

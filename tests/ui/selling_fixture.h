@@ -16,6 +16,7 @@
 #include "providers/cart_count_notifier.h"
 #include "screens/dashboard/key_router.h"
 #include "support/temp_dir.h"
+#include "support/test_services.h"
 
 namespace pos::test {
 
@@ -46,6 +47,8 @@ class SellingScreenTest : public ::testing::Test {
 
     TempDir dir;
     FakeClock clock;
+    std::shared_ptr<AppServices> services = testServices(dir.path(), clock);
+    MyDatabase& db = services->database();
     std::unique_ptr<Gtk::Window> window;
     std::unique_ptr<KeyRouter> router;
     MyApp* app = nullptr;

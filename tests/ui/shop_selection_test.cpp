@@ -27,9 +27,9 @@ struct ShopSelectionTest : StartupTest {
     // The list from a reply of our own: the screen's flow asks the server nothing.
     ShopSelection& showShops(std::vector<POSConfig> shops, int width = 1280) {
         show(
-            [this] {
+            [this](ScreenContext&) {
                 return std::make_unique<ShopSelection>(
-                    std::make_unique<ShopSelectionBloc>(services()), services());
+                    std::make_unique<ShopSelectionBloc>(services()));
             },
             width);
         auto& page = *dynamic_cast<ShopSelection*>(navigator().top());
@@ -44,7 +44,7 @@ struct ShopSelectionTest : StartupTest {
     // The real list of the demo cashier, through the construction step.
     ShopSelection& showServerShops() {
         signIn();
-        show([this] { return ShopSelection::create(services()); });
+        show([this](ScreenContext&) { return ShopSelection::create(services()); });
         EXPECT_TRUE(waitFor("shopTiles"));
         return *dynamic_cast<ShopSelection*>(navigator().top());
     }
@@ -159,7 +159,7 @@ TEST_F(ShopSelectionTest, AFailedWaitedStepSaysSoAndTheListStaysUsable) {
 TEST_F(ShopSelectionTest, AFailedListShowsTheErrorAndRetryAsksAgain) {
     startOffice({"--fault", "shopData:status=500,times=1"});
     signIn();
-    show([this] { return ShopSelection::create(services()); });
+    show([this](ScreenContext&) { return ShopSelection::create(services()); });
     auto* text = dynamic_cast<Gtk::Label*>(waitFor("errorText"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->get_text(), "Something went wrong, Please try again later.");
@@ -173,7 +173,7 @@ TEST_F(ShopSelectionTest, LogoutAsksFirstThenClearsThePreferencesAndShowsTheSpla
     showServerShops();
     auto* logout = findAs<Gtk::Button>(*navigator().top(), "logoutButton");
     logout->clicked();
-    auto* cancel = dynamic_cast<Gtk::Button*>(waitFor("logoutCancel"));
+    auto* cancel = dynamic_cast<Gtk::Button*>(waitFor("dialogCancel"));
     ASSERT_TRUE(cancel);
     saveScreenshot(*window, "logout_dialog");
     cancel->clicked();
@@ -181,12 +181,37 @@ TEST_F(ShopSelectionTest, LogoutAsksFirstThenClearsThePreferencesAndShowsTheSpla
     EXPECT_TRUE(syncWait(prefs.isLoggedIn()));
 
     logout->clicked();
-    dynamic_cast<Gtk::Button*>(waitFor("logoutYes"))->clicked();
+    dynamic_cast<Gtk::Button*>(waitFor("dialogYes"))->clicked();
     // The splash finds nobody logged in and leads to the login screen.
     ASSERT_TRUE(waitForTop("LoginPage"));
     EXPECT_EQ(navigator().depth(), 1U);
     EXPECT_FALSE(syncWait(prefs.isLoggedIn()));
     EXPECT_EQ(syncWait(prefs.getLoginKey()), "");
+}
+
+// Logging out takes the list off screen while its tiles may still be due to be laid out again
+// for a new width: nothing of the list may run after it is gone.
+TEST_F(ShopSelectionTest, LogoutWhileTheTilesAreDueForLayoutNeverTouchesTheGoneList) {
+    startOffice();
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 0) {
+            showShops({shop(1, true, true), shop(2, true, false)});
+        } else {
+            issue(navigator().replaceAll(
+                std::make_unique<ShopSelection>(std::make_unique<ShopSelectionBloc>(services()))));
+            ASSERT_TRUE(waitForTop("ShopSelection"));
+            LoginResponse reply;
+            reply.success = true;
+            reply.posConfig = std::vector<POSConfig>{shop(1, true, true)};
+            dynamic_cast<ShopSelection*>(navigator().top())->bloc().handleResponse(reply);
+        }
+        // A new width queues the tiles' layout for the next turn of the loop.
+        window->resize(round % 2 ? 1280 : 500, 720);
+        findAs<Gtk::Button>(*navigator().top(), "logoutButton")->clicked();
+        dynamic_cast<Gtk::Button*>(waitFor("dialogYes"))->clicked();
+        ASSERT_TRUE(waitForTop("LoginPage"));
+    }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(SplashPageTest, RoutesToLoginOrShopListAfterTheStartUpData) {
             syncWait(prefs.setLoginKey(BackofficeProcess::loginKey()));
         }
         const int shopLists = requestsTo("/tessaro/pos/dashboard");
-        show([this] { return std::make_unique<SplashPage>(services()); });
+        show([](ScreenContext&) { return std::make_unique<SplashPage>(); });
         ASSERT_TRUE(waitForTop(c.next));
         EXPECT_EQ(navigator().depth(), 1U) << "the splash is replaced, not covered";
         if (std::string(c.next) == "ShopSelection") {
@@ -53,7 +53,7 @@ TEST_F(SplashPageTest, RoutesToLoginOrShopListAfterTheStartUpData) {
 
 TEST_F(SplashPageTest, AFailedStartShowsTheErrorAndRetryFetchesAgain) {
     startOffice({"--fault", "splashData:status=503"});
-    show([this] { return std::make_unique<SplashPage>(services()); });
+    show([](ScreenContext&) { return std::make_unique<SplashPage>(); });
     auto* text = dynamic_cast<Gtk::Label*>(waitFor("errorText"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->get_text(), "Something went wrong, Please try again later.");
@@ -71,16 +71,16 @@ TEST_F(SplashPageTest, AFailedStartShowsTheErrorAndRetryFetchesAgain) {
 TEST_F(SplashPageTest, ATillThatCannotOpenItsDataShowsTheErrorAndRetryTriesAgain) {
     startOffice();
     int attempts = 0;
-    show([this, &attempts] {
-        return std::make_unique<SplashPage>(SplashPage::Services([this, &attempts] {
-            // The first two tries find a file where the data folder should be.
-            if (++attempts <= 2) {
-                throw std::filesystem::filesystem_error(
-                    "cannot create directories", std::make_error_code(std::errc::not_a_directory));
-            }
-            return services();
-        }));
-    });
+    show([](ScreenContext&) { return std::make_unique<SplashPage>(); }, 1280, 720,
+         [this, &attempts] {
+             // The first two tries find a file where the data folder should be.
+             if (++attempts <= 2) {
+                 throw std::filesystem::filesystem_error(
+                     "cannot create directories", std::make_error_code(std::errc::not_a_directory));
+             }
+             appServices();
+             return madeServices;
+         });
     auto* text = dynamic_cast<Gtk::Label*>(waitFor("errorText"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->get_text(), "Something went wrong, Please try again later.");
@@ -99,7 +99,7 @@ TEST_F(SplashPageTest, ATillThatCannotOpenItsDataShowsTheErrorAndRetryTriesAgain
 TEST_F(SplashPageTest, TheLogoIsLargerAboveSixHundredPixels) {
     // The start-up data never comes: the splash stays.
     startOffice({"--fault", "splashData:delay=60000"});
-    show([this] { return std::make_unique<SplashPage>(services()); });
+    show([](ScreenContext&) { return std::make_unique<SplashPage>(); });
     struct Case {
         int width;
         int side;

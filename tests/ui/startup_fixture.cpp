@@ -2,44 +2,42 @@
 
 #include <gio/gio.h>
 
-#include <cstdlib>
-
 #include "async/sync_wait.h"
 #include "main_loop_until.h"
-#include "storage/database/my_database.h"
+#include "support/test_services.h"
 #include "widget_lookup.h"
 
 namespace pos::test {
 
-void StartupTest::SetUp() {
-    if (const char* earlier = std::getenv("RALMOPOS_DATA_DIR")) {
-        earlierDataDir = earlier;
-    }
-    setenv("RALMOPOS_DATA_DIR", dir.path().c_str(), 1);
-    MyDatabase::resetDb();
-}
+void StartupTest::SetUp() {}
 
 void StartupTest::TearDown() {
     window.reset();
     flushMainLoop();
     office.reset();
     flushMainLoop();
-    MyDatabase::resetDb();
-    Settings::setCurrent({});
-    if (earlierDataDir) {
-        setenv("RALMOPOS_DATA_DIR", earlierDataDir->c_str(), 1);
-    } else {
-        unsetenv("RALMOPOS_DATA_DIR");
-    }
+    madeServices.reset();
 }
 
 void StartupTest::startOffice(std::vector<std::string> args) {
     office = std::make_unique<BackofficeProcess>(std::move(args));
-    Settings settings;
     settings.serverBaseUrl = office->url();
     settings.apiCredential = BackofficeProcess::kApiCredential;
     settings.loginUser = "cashier";
-    Settings::setCurrent(settings);
+}
+
+AppServices& StartupTest::appServices() {
+    if (!madeServices) {
+        madeServices = std::make_shared<AppServices>(AppServices::Parts{
+            .settings = settings,
+            .dataDir = dir.path(),
+            .credentials = credentials,
+            .clock = clock,
+            .preferences = preferences,
+            .connection = std::make_shared<FakeConnection>(),
+        });
+    }
+    return *madeServices;
 }
 
 void StartupTest::signIn() {
@@ -47,17 +45,21 @@ void StartupTest::signIn() {
     syncWait(prefs.setIsLoggedIn());
 }
 
-FlowServices StartupTest::services() {
-    MySharedPref keys = prefs;
-    CustomDio dio(
-        Settings::current(), [keys] { return keys.getLoginKey(); }, transport);
-    return {dio, prefs, MyDatabase::db(), clock};
-}
-
-void StartupTest::show(MyApp::FirstScreen first, int width, int height) {
+void StartupTest::show(MyApp::FirstScreen first, int width, int height,
+                       MyApp::MakeServices makeServices) {
     window = std::make_unique<Gtk::Window>();
     window->set_default_size(width, height);
-    app = Gtk::make_managed<MyApp>(std::move(first));
+    if (!makeServices) {
+        makeServices = [this] {
+            appServices();
+            return madeServices;
+        };
+    }
+    app = Gtk::make_managed<MyApp>(MyApp::Options{
+        .firstScreen = std::move(first),
+        .services = std::move(makeServices),
+        .clock = &clock,
+    });
     window->add(*app);
     window->show();
     ASSERT_TRUE(runUntil([&] { return window->get_mapped() && !topName().empty(); }));

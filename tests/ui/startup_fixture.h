@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "async/fake_clock.h"
+#include "flows/app_services.h"
 #include "my_app.h"
-#include "networking/http_transport.h"
-#include "flows/flow_services.h"
 #include "storage/memory_credential_store.h"
 #include "storage/shared_pref.h"
 #include "storage/shared_pref_store.h"
@@ -28,13 +27,18 @@ class StartupTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // Starts the back office; the till's settings point at it from then on.
     void startOffice(std::vector<std::string> args = {});
     // The demo cashier, still logged in from an earlier run.
     void signIn();
-    FlowServices services();
+    // The till's services, made on first use with the settings of that moment.
+    AppServices& appServices();
+    FlowServices services() { return appServices().flows(); }
 
-    // A window of the given size holding the root view with this first screen.
-    void show(MyApp::FirstScreen first, int width = 1280, int height = 720);
+    // A window of the given size holding the root view with this first screen; the root makes
+    // its services with `makeServices` when given, else takes the fixture's.
+    void show(MyApp::FirstScreen first, int width = 1280, int height = 720,
+              MyApp::MakeServices makeServices = {});
     void resize(int width, int height);
 
     Navigator& navigator() { return app->frame().navigator(); }
@@ -47,11 +51,13 @@ class StartupTest : public ::testing::Test {
     int requestsTo(const std::string& path) const;
 
     TempDir dir;
-    std::optional<std::string> earlierDataDir;
-    HttpTransport transport;
     FakeClock clock;
-    MySharedPref prefs{
-        std::make_shared<SharedPrefStore>(dir.path(), std::make_shared<MemoryCredentialStore>())};
+    std::shared_ptr<MemoryCredentialStore> credentials = std::make_shared<MemoryCredentialStore>();
+    std::shared_ptr<SharedPrefStore> preferences =
+        std::make_shared<SharedPrefStore>(dir.path(), credentials);
+    MySharedPref prefs{preferences};
+    Settings settings;
+    std::shared_ptr<AppServices> madeServices;
     std::unique_ptr<BackofficeProcess> office;
     std::unique_ptr<Gtk::Window> window;
     MyApp* app = nullptr;

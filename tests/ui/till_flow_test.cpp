@@ -15,7 +15,7 @@ using TillFlowTest = StartupTest;
 // left behind must not take the taps meant for the one on show.
 TEST_F(TillFlowTest, FromLoginToATileTapEveryClickReachesTheScreenOnShow) {
     startOffice();
-    show([this] { return std::make_unique<SplashPage>(services()); });
+    show([](ScreenContext&) { return std::make_unique<SplashPage>(); });
     ASSERT_TRUE(waitForTop("LoginPage"));
     auto* password = findAs<Gtk::Entry>(*navigator().top(), "loginPassword");
     ASSERT_TRUE(password);

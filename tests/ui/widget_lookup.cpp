@@ -92,4 +92,28 @@ void pointerClickAt(Gtk::Widget& widget, int x, int y) {
     flushMainLoop();
 }
 
+void pressKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+    event->key.send_event = TRUE;
+    event->key.time = timeMs;
+    event->key.keyval = keyval;
+    // Key bindings (Tab, Enter activating a field) match on the key code, as a real key press
+    // carries it.
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(
+            gdk_keymap_get_for_display(gdk_window_get_display(event->key.window)), keyval, &keys,
+            &count) &&
+        count > 0) {
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        event->key.group = static_cast<guint8>(keys[0].group);
+    }
+    g_free(keys);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(event->key.window));
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
 }  // namespace pos::test

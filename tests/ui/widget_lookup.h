@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <cstdint>
 #include <string>
 
 namespace pos::test {
@@ -25,5 +26,8 @@ void clickAt(Gtk::Widget& widget, double x, double y);
 // Moves the X pointer over (x, y) of the widget and presses and releases its primary button:
 // the X server, not the test, decides which window takes the click, as it does for a cashier.
 void pointerClickAt(Gtk::Widget& widget, int x, int y);
+// A key press as the keyboard (or a keyboard-wedge scanner) delivers it to the window, at the
+// given event time in milliseconds.
+void pressKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs = GDK_CURRENT_TIME);
 
 }  // namespace pos::test

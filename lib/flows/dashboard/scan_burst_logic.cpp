@@ -20,7 +20,7 @@ bool ScanBurst::tooLate(std::uint32_t timeMs) const {
 }
 
 void ScanBurst::feed(const ScanKey& key, HandOn handOn) {
-    if (key.textFieldFocused) {
+    if (key.textFieldFocused || key.command) {
         flush();
         handOn();
         return;

@@ -20,6 +20,9 @@ struct ScanKey {
     // The key event's own timestamp, in milliseconds.
     std::uint32_t timeMs = 0;
     bool textFieldFocused = false;
+    // A key that commands rather than types (Escape, Tab, arrows, function keys): a scanner
+    // never sends one, so it ends whatever is held and goes on at once.
+    bool command = false;
 };
 
 // Tells a keyboard-wedge scanner from a person at the keyboard. A scanner types its code with

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "async/delay.h"
+#include "flows/request_messages.h"
 #include "helper/number_format.h"
 #include "helper/stored_decimal.h"
-#include "flows/request_messages.h"
 
 namespace pos {
 

@@ -12,12 +12,12 @@
 #include "async/lifetime_guard.h"
 #include "async/stream.h"
 #include "async/task.h"
+#include "flows/flow_services.h"
 #include "models/customer/customer_response.h"
 #include "models/product/product.h"
 #include "models/product/product_response.h"
 #include "models/product/uom_model.h"
 #include "networking/response.h"
-#include "flows/flow_services.h"
 
 namespace pos {
 

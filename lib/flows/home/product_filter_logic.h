@@ -4,10 +4,10 @@
 #include <span>
 #include <vector>
 
+#include "flows/home/home_bloc.h"
 #include "models/pricelist/price_list_item.h"
 #include "models/product/product.h"
 #include "providers/category_provider.h"
-#include "flows/home/home_bloc.h"
 
 namespace pos {
 

@@ -5,8 +5,8 @@
 
 #include "async/lifetime_guard.h"
 #include "async/task.h"
-#include "models/common/base_model.h"
 #include "flows/flow_services.h"
+#include "models/common/base_model.h"
 
 namespace pos {
 

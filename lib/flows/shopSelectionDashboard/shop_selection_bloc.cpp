@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "helper/session_currency.h"
 #include "flows/request_messages.h"
+#include "helper/session_currency.h"
 
 namespace pos {
 
@@ -76,7 +76,7 @@ Task<bool> ShopSelectionBloc::saveShopIdAndGetSession(POSConfig config,
         if (alive) {
             cashOpen_ = std::move(cashOpen);
         }
-        co_await getCategories(services, id, 0);
+        co_await getCategories(services, id, 0, categories);
         done = true;
     } catch (const std::exception& error) {
         g_debug("session start stopped: %s", error.what());
@@ -107,12 +107,15 @@ Task<void> ShopSelectionBloc::getPaymentMethod(FlowServices services, std::int64
 
 Task<void> ShopSelectionBloc::getPriceListData(FlowServices services, std::int64_t shopId,
                                                CategoryProvider& categories) {
+    const auto categoriesAlive = categories.alive();
     auto client = co_await services.dio.getClient();
     PriceListResponse reply = co_await client->getPriceListData(std::to_string(shopId));
     if (reply.succeeded() && reply.pricelists && !reply.pricelists->empty()) {
         issue(services.db.insertPriceList(*reply.pricelists));
         // Queued behind the inserts, so it reads them.
-        issue(categories.fetchPriceListDataFromDb());
+        if (categoriesAlive) {
+            issue(categories.fetchPriceListDataFromDb());
+        }
     }
 }
 
@@ -125,15 +128,35 @@ Task<CashOpen> ShopSelectionBloc::getCashOpenData(FlowServices services, std::in
 }
 
 Task<void> ShopSelectionBloc::getCategories(FlowServices services, std::int64_t shopId,
-                                            std::int64_t offset) {
-    auto client = co_await services.dio.getClient();
-    CategoryResponse reply =
-        co_await client->getCategories(std::to_string(shopId), std::to_string(offset));
-    if (!reply.succeeded() || !reply.posCategories || reply.posCategories->empty()) {
+                                            std::int64_t offset, CategoryProvider& categories) {
+    const auto categoriesAlive = categories.alive();
+    std::optional<CategoryResponse> reply;
+    try {
+        auto client = co_await services.dio.getClient();
+        reply = co_await client->getCategories(std::to_string(shopId), std::to_string(offset));
+    } catch (...) {
+        // What came in so far is shown all the same; queued behind the inserts, so it reads them.
+        if (categoriesAlive) {
+            issue(categories.fetchDataFromDb());
+        }
+        throw;
+    }
+    if (!reply->succeeded() || !reply->posCategories || reply->posCategories->empty()) {
+        if (categoriesAlive) {
+            issue(categories.fetchDataFromDb());
+        }
         co_return;
     }
-    issue(services.db.insertCategories(*reply.posCategories));
-    issue(getCategories(std::move(services), shopId, offset + kPageSize));
+    issue(services.db.insertCategories(*reply->posCategories));
+    issue(getCategories(std::move(services), shopId, offset + kPageSize, categories));
+}
+
+Task<void> ShopSelectionBloc::logout() {
+    // The local database stays; only the preferences and the login key go, before the splash
+    // routes by them.
+    const MySharedPref prefs = services_.prefs;
+    auto clearing = prefs.logout();
+    co_await clearing;
 }
 
 }  // namespace pos

@@ -6,12 +6,12 @@
 #include "async/lifetime_guard.h"
 #include "async/stream.h"
 #include "async/task.h"
+#include "flows/flow_services.h"
 #include "models/balanceModel/cash_open.h"
 #include "models/loginModel/login_response.h"
 #include "models/loginModel/pos_config.h"
 #include "networking/response.h"
 #include "providers/category_provider.h"
-#include "flows/flow_services.h"
 
 namespace pos {
 
@@ -46,9 +46,13 @@ class ShopSelectionBloc {
     static Task<void> getPriceListData(FlowServices services, std::int64_t shopId,
                                        CategoryProvider& categories);
     static Task<CashOpen> getCashOpenData(FlowServices services, std::int64_t shopId);
-    // The page at the offset; the following pages are issued in turn, not waited for.
-    static Task<void> getCategories(FlowServices services, std::int64_t shopId,
-                                    std::int64_t offset);
+    // The page at the offset; the following pages are issued in turn, not waited for. The
+    // categories are read again once the last page is in.
+    static Task<void> getCategories(FlowServices services, std::int64_t shopId, std::int64_t offset,
+                                    CategoryProvider& categories);
+
+    // Forgets the cashier: the preferences and the login key.
+    Task<void> logout();
 
   private:
     FlowServices services_;

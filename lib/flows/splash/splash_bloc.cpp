@@ -44,4 +44,21 @@ void SplashBloc::handleResponse(SplashResponse reply) {
     stream_.add(Response<SplashResponse>::completed(std::move(reply)));
 }
 
+Task<SplashBloc::Next> SplashBloc::nextScreen() {
+    // The flow may be gone before the answers are: the coroutine keeps its own handle.
+    const MySharedPref prefs = services_.prefs;
+    try {
+        // Without a login key the shop list could only fail: the cashier logs in again.
+        auto logged = prefs.isLoggedIn();
+        if (!co_await logged) {
+            co_return Next::login;
+        }
+        auto key = prefs.getLoginKey();
+        co_return (co_await key).empty() ? Next::login : Next::shopList;
+    } catch (const std::exception& error) {
+        g_debug("splash routing: %s", error.what());
+    }
+    co_return Next::login;
+}
+
 }  // namespace pos

@@ -3,9 +3,9 @@
 #include "async/lifetime_guard.h"
 #include "async/stream.h"
 #include "async/task.h"
+#include "flows/flow_services.h"
 #include "models/splash/splash_response.h"
 #include "networking/response.h"
-#include "flows/flow_services.h"
 
 namespace pos {
 
@@ -13,6 +13,9 @@ namespace pos {
 // splash screen.
 class SplashBloc {
   public:
+    // Where the till goes once the start-up data is in.
+    enum class Next { login, shopList };
+
     // Emits the loading value and starts the request.
     explicit SplashBloc(FlowServices services);
     ~SplashBloc() { dispose(); }
@@ -24,6 +27,9 @@ class SplashBloc {
     Task<void> callTheAPI();
     void handleResponse(SplashResponse reply);
     void dispose() { stream_.close(); }
+
+    // The shop list for a cashier still logged in with a readable login key, else login.
+    Task<Next> nextScreen();
 
   private:
     FlowServices services_;

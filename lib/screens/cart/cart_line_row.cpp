@@ -1,8 +1,8 @@
 #include "screens/cart/cart_line_row.h"
 
+#include "flows/cart/cart_page_state.h"
 #include "helper/number_format.h"
 #include "helper/session_currency.h"
-#include "flows/cart/cart_page_state.h"
 
 namespace pos {
 namespace {

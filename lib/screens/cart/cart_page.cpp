@@ -2,13 +2,13 @@
 
 #include <any>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
-#include "engine/app_frame.h"
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
 #include "helper/asset_bundle.h"
 #include "helper/number_format.h"
-#include "my_app.h"
+#include "providers/cart_count_notifier.h"
 #include "screens/balanceScreen/closing_balance_screen.h"
 #include "screens/customer/customer_list_page.h"
 #include "screens/dashboard/key_router.h"
@@ -58,16 +58,6 @@ void cell(Gtk::Button& button, const std::string& name, bool tabStop = false) {
     button.get_style_context()->add_class("pos-cart-cell");
 }
 
-void appBarButton(Gtk::Button& button, const char* name, Gtk::Image& image, const char* label) {
-    button.set_name(name);
-    button.set_relief(Gtk::RELIEF_NONE);
-    button.set_image(image);
-    button.set_always_show_image(true);
-    button.set_tooltip_text(label);
-    button.get_accessible()->set_name(label);
-    button.get_style_context()->add_class("pos-app-bar-button");
-}
-
 Gtk::Image& assetIcon(const std::string& asset) {
     try {
         return *Gtk::make_managed<Gtk::Image>(Gdk::Pixbuf::create_from_file(
@@ -80,7 +70,10 @@ Gtk::Image& assetIcon(const std::string& asset) {
 
 }  // namespace
 
-CartPage::CartPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+CartPage::CartPage(Placement placement)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      placement_(placement),
+      back_([this] { context().navigator().goBack(); }) {
     set_name("CartPage");
     get_style_context()->add_class("pos-cart");
     buildAppBar();
@@ -116,9 +109,7 @@ CartPage::CartPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
 }
 
 CartPage::~CartPage() {
-    cartChanged_.disconnect();
     keyboard_.disconnect();
-    formIdle_.disconnect();
 }
 
 void CartPage::buildAppBar() {
@@ -128,11 +119,13 @@ void CartPage::buildAppBar() {
     title_.set_xalign(0);
     title_.set_ellipsize(Pango::ELLIPSIZE_END);
     title_.get_style_context()->add_class("pos-cart-title");
+    // Beside the grid the cart is part of the dashboard: there is nothing to go back to.
+    back_.set_no_show_all(placement_ != Placement::ownScreen);
     appBarButton(
         scanButton_, "cartScanButton",
         *Gtk::make_managed<Gtk::Image>("camera-photo-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR),
         "Scan");
-    scanButton_.signal_clicked().connect([this] { issue(readQr(*this)); });
+    scanButton_.signal_clicked().connect([this] { issue(readQr(context())); });
     closeButton_.set_name("cartCloseButton");
     closeButton_.set_relief(Gtk::RELIEF_NONE);
     closeButton_.get_style_context()->add_class("pos-app-bar-button");
@@ -141,6 +134,7 @@ void CartPage::buildAppBar() {
     appBarButton(holdButton_, "cartHoldButton", assetIcon("assets/images/remove_shopping_cart.svg"),
                  "Hold cart");
     holdButton_.signal_clicked().connect(sigc::mem_fun(*this, &CartPage::onHold));
+    appBar_.pack_start(back_, Gtk::PACK_SHRINK);
     appBar_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
     appBar_.pack_start(scanButton_, Gtk::PACK_SHRINK);
     appBar_.pack_start(closeButton_, Gtk::PACK_SHRINK);
@@ -208,23 +202,12 @@ void CartPage::buildKeys() {
     }
 }
 
-void CartPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
-    Gtk::Box::on_hierarchy_changed(previousToplevel);
-    if (app_ || !get_toplevel()->get_is_toplevel()) {
-        return;
+void CartPage::onAttached() {
+    cart_ = &context().read<CartCountNotifier>();
+    if (!state_) {
+        state_ = std::make_unique<CartPageState>(*cart_);
     }
-    try {
-        bind(MyApp::of(*this));
-    } catch (const std::logic_error&) {
-        // Not below the root view (yet).
-    }
-}
-
-void CartPage::bind(MyApp& app) {
-    app_ = &app;
-    cart_ = &app.read<CartCountNotifier>();
-    state_ = std::make_unique<CartPageState>(*cart_);
-    cartChanged_ = cart_->signalChanged().connect(sigc::mem_fun(*this, &CartPage::refresh));
+    keep(cart_->signalChanged().connect(sigc::mem_fun(*this, &CartPage::refresh)));
     title_.set_text(translate("cartPage"));
     closeButton_.set_label(translate("close"));
     closeButton_.get_accessible()->set_name(closeButton_.get_label());
@@ -236,29 +219,39 @@ void CartPage::bind(MyApp& app) {
     }
     column_.show();
     refresh();
+    plugKeys();
 }
 
 void CartPage::on_map() {
     Gtk::Box::on_map();
+    plugKeys();
+}
+
+void CartPage::plugKeys() {
     // The selling screen's keyboard router exists once the dashboard is in its window.
-    if (state_ && !keyboard_.connected()) {
+    if (state_ && attached() && get_mapped() && !keyboard_.connected()) {
         if (auto* router = KeyRouter::of(*this)) {
             keyboard_ = router->connectKeys(sigc::mem_fun(*this, &CartPage::onKey));
         }
     }
 }
 
+void CartPage::onDetached() {
+    keyboard_.disconnect();
+}
+
 void CartPage::on_size_allocate(Gtk::Allocation& allocation) {
     Gtk::Box::on_size_allocate(allocation);
-    if (!state_) {
+    if (!state_ || !attached()) {
         return;
     }
-    wantFullForm_ = state_->fullFormShown || !isTablet(*this);
+    wantFullForm_ = placement_ == Placement::ownScreen || state_->fullFormShown || !isTablet(*this);
     // Showing or hiding the app bar changes the layout: not from inside this pass.
-    if (wantFullForm_ != appBar_.get_visible() && !formIdle_.connected()) {
-        formIdle_ = Glib::signal_idle().connect([this] {
+    if (wantFullForm_ != appBar_.get_visible() && !formDue_) {
+        formDue_ = true;
+        afterFrame([this] {
+            formDue_ = false;
             applyForm();
-            return false;
         });
     }
 }
@@ -275,7 +268,7 @@ bool CartPage::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 }
 
 std::string CartPage::translate(const char* key) const {
-    return app_->localizations().translate(key);
+    return context().translate(key);
 }
 
 CartLineRow* CartPage::row(std::size_t position) const {
@@ -358,7 +351,7 @@ void CartPage::scrollToSelected() {
 }
 
 bool CartPage::onKey(const GdkEventKey& event) {
-    if (!get_is_drawable() || !is_sensitive()) {
+    if (!attached() || !get_is_drawable() || !is_sensitive()) {
         return false;
     }
     if (event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) {
@@ -373,37 +366,35 @@ bool CartPage::onKey(const GdkEventKey& event) {
 }
 
 void CartPage::onCustomer() {
-    issue(chooseCustomer(*this, guard_.token(), *cart_));
+    issue(chooseCustomer(context(), alive()));
 }
 
-Task<void> CartPage::chooseCustomer(Gtk::Widget& context, LifetimeGuard::Token alive,
-                                    CartCountNotifier& cart) {
-    std::any chosen =
-        co_await AppFrame::of(context).navigator().push(std::make_unique<CustomerListPage>());
-    if (!alive) {
-        co_return;
+Task<void> CartPage::chooseCustomer(ScreenContext& context, LifetimeGuard::Token alive) {
+    auto choosing = context.navigator().push(std::make_unique<CustomerListPage>());
+    std::any chosen = co_await choosing;
+    // Back or Escape leave the customer as it was; "done" sets it, none included.
+    const auto* customer = std::any_cast<std::optional<Customer>>(&chosen);
+    if (alive && customer) {
+        context.read<CartCountNotifier>().setCustomer(*customer);
     }
-    const auto* customer = std::any_cast<Customer>(&chosen);
-    cart.setCustomer(customer ? std::optional<Customer>(*customer) : std::nullopt);
 }
 
 void CartPage::onPayment() {
-    auto& frame = AppFrame::of(*this);
     if (cart_->count() == 0) {
-        frame.snackBars().showSnackBar(translate("emptyCart"), SnackKind::red);
+        context().showSnackBar(translate("emptyCart"), SnackKind::red);
     } else if (!cart_->customer()) {
-        frame.snackBars().showSnackBar(translate("pleaseSelectCustomer"), SnackKind::red);
+        context().showSnackBar(translate("pleaseSelectCustomer"), SnackKind::red);
     } else {
-        issue(frame.navigator().push(std::make_unique<PaymentScreen>(cart_->customer())));
+        issue(context().navigator().push(std::make_unique<PaymentScreen>(cart_->customer())));
     }
 }
 
 void CartPage::onHold() {
-    askToHoldCart(*this, *cart_);
+    askToHoldCart(context());
 }
 
 void CartPage::onClose() {
-    issue(AppFrame::of(*this).navigator().push(std::make_unique<ClosingBalanceScreen>()));
+    issue(context().navigator().push(std::make_unique<ClosingBalanceScreen>()));
 }
 
 }  // namespace pos

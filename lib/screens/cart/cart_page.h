@@ -7,38 +7,44 @@
 #include <string>
 #include <vector>
 
-#include "async/lifetime_guard.h"
 #include "async/task.h"
+#include "customWidgets/app_bar.h"
+#include "engine/screen.h"
+#include "flows/cart/cart_page_state.h"
 #include "screens/cart/cart_column.h"
 #include "screens/cart/cart_line_row.h"
-#include "flows/cart/cart_page_state.h"
 
 namespace pos {
 
-class MyApp;
+class CartCountNotifier;
 
 // The cart with its number pad: beside the grid in the wide layout (body only), else a screen
 // of its own with an app bar, which it keeps once it has been drawn that way. It comes alive
-// once it is placed below the root view.
-class CartPage : public Gtk::Box {
+// once it is attached.
+class CartPage : public Gtk::Box, public Screen {
   public:
-    CartPage();
+    enum class Placement { besideGrid, ownScreen };
+
+    explicit CartPage(Placement placement);
     ~CartPage() override;
 
-    // Null until the page is below the root view.
+    ScanUse scanUse() const override { return ScanUse::addToCart; }
+
+    // Null until the page is attached.
     CartPageState* state() { return state_.get(); }
     bool showsAppBar() const { return appBar_.get_visible(); }
     // The row of the line at a position, or null.
     CartLineRow* row(std::size_t position) const;
 
   protected:
-    void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+    void onAttached() override;
+    void onDetached() override;
     void on_map() override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
   private:
-    void bind(MyApp& app);
+    void plugKeys();
     void buildAppBar();
     void buildKeys();
     std::string translate(const char* key) const;
@@ -57,14 +63,14 @@ class CartPage : public Gtk::Box {
     void onPayment();
     void onHold();
     void onClose();
-    static Task<void> chooseCustomer(Gtk::Widget& context, LifetimeGuard::Token alive,
-                                     CartCountNotifier& cart);
+    static Task<void> chooseCustomer(ScreenContext& context, LifetimeGuard::Token alive);
 
-    MyApp* app_ = nullptr;
+    Placement placement_;
     CartCountNotifier* cart_ = nullptr;
     std::unique_ptr<CartPageState> state_;
 
     Gtk::Box appBar_{Gtk::ORIENTATION_HORIZONTAL, 4};
+    BackButton back_;
     Gtk::Label title_;
     Gtk::Button scanButton_;
     Gtk::Button closeButton_;
@@ -86,10 +92,8 @@ class CartPage : public Gtk::Box {
     CartColumn column_{lines_, totals_, keys_};
 
     bool wantFullForm_ = false;
-    sigc::connection cartChanged_;
+    bool formDue_ = false;
     sigc::connection keyboard_;
-    sigc::connection formIdle_;
-    LifetimeGuard guard_;
 };
 
 }  // namespace pos

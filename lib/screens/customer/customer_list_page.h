@@ -2,13 +2,19 @@
 
 #include <gtkmm.h>
 
+#include "customWidgets/app_bar.h"
+#include "engine/screen.h"
+
 namespace pos {
 
-// The shop's customers to choose the cart's customer from; closes with the chosen Customer, or
-// with nothing when the cashier goes back without a choice.
-class CustomerListPage : public Gtk::Box {
+// The shop's customers to choose the cart's customer from. "Done" closes it with the chosen
+// customer as std::optional<Customer> (none included); back closes it with nothing.
+class CustomerListPage : public Gtk::Box, public Screen {
   public:
     CustomerListPage();
+
+  private:
+    AppBar appBar_;
 };
 
 }  // namespace pos

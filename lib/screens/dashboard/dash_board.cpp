@@ -3,13 +3,14 @@
 #include <string>
 #include <utility>
 
-#include "engine/app_frame.h"
+#include "customWidgets/app_bar.h"
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
 #include "helper/asset_bundle.h"
-#include "my_app.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
+#include "screens/balanceScreen/closing_balance_screen.h"
 #include "screens/cart/cart_page.h"
-#include "screens/dashboard/confirm_dialog.h"
 #include "screens/dashboard/key_router.h"
 #include "screens/dashboard/read_qr.h"
 #include "screens/dashboard/wide_layout.h"
@@ -33,6 +34,7 @@ constexpr TabItem kTabs[] = {
 };
 
 constexpr int kIconSize = 24;
+constexpr const char* kScanRefused = "A scan cannot be taken on this screen";
 
 // A bundled picture when the name is an asset, else an icon of the desktop theme.
 Gtk::Image* icon(const std::string& name) {
@@ -52,23 +54,13 @@ Gtk::Image* icon(const std::string& name) {
 
 void iconButton(Gtk::Button& button, const char* name, const std::string& image,
                 const char* tooltip) {
-    button.set_name(name);
-    button.set_relief(Gtk::RELIEF_NONE);
-    button.set_image(*icon(image));
-    button.set_always_show_image(true);
-    button.set_tooltip_text(tooltip);
-    button.get_accessible()->set_name(tooltip);
-    button.get_style_context()->add_class("pos-app-bar-button");
+    appBarButton(button, name, *icon(image), tooltip);
 }
 
 }  // namespace
 
-DashBoard::DashBoard(std::optional<CashOpen> cashOpen, Services services)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
-      cashOpen_(std::move(cashOpen)),
-      connection_(services.connection ? std::move(services.connection)
-                                      : ConnectionMonitor::system()),
-      flows_(services.flows ? std::move(*services.flows) : FlowServices::standard()) {
+DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), cashOpen_(std::move(cashOpen)) {
     set_name("DashBoard");
 
     appBar_.set_name("appBar");
@@ -82,15 +74,16 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen, Services services)
     closeButton_.set_name("closeButton");
     closeButton_.set_relief(Gtk::RELIEF_NONE);
     closeButton_.get_style_context()->add_class("pos-app-bar-button");
-    closeButton_.signal_clicked().connect([this] {
-        issue(AppFrame::of(*this).navigator().push(std::make_unique<ClosingBalanceScreen>()));
-    });
+    closeButton_.signal_clicked().connect(
+        [this] { issue(context().navigator().push(std::make_unique<ClosingBalanceScreen>())); });
     iconButton(logoutButton_, "logoutButton", "system-log-out-symbolic", "Logout");
-    logoutButton_.signal_clicked().connect(sigc::mem_fun(*this, &DashBoard::showLogoutDialog));
+    logoutButton_.signal_clicked().connect([this] { issue(logout()); });
 
     iconButton(cartButton_, "cartButton", "assets/images/shopping_cart.svg", "Cart");
-    cartButton_.signal_clicked().connect(
-        [this] { issue(AppFrame::of(*this).navigator().push(std::make_unique<CartPage>())); });
+    cartButton_.signal_clicked().connect([this] {
+        issue(
+            context().navigator().push(std::make_unique<CartPage>(CartPage::Placement::ownScreen)));
+    });
     badge_.set_name("cartBadge");
     badge_.set_halign(Gtk::ALIGN_END);
     badge_.set_valign(Gtk::ALIGN_START);
@@ -100,7 +93,7 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen, Services services)
     cartBadge_.add_overlay(badge_);
     cartBadge_.set_overlay_pass_through(badge_, true);
     iconButton(holdButton_, "holdButton", "assets/images/remove_shopping_cart.svg", "Hold");
-    holdButton_.signal_clicked().connect(sigc::mem_fun(*this, &DashBoard::onHold));
+    holdButton_.signal_clicked().connect([this] { askToHoldCart(context()); });
     iconButton(deleteButton_, "deleteButton", "user-trash-symbolic", "Delete");
     deleteButton_.signal_clicked().connect(sigc::mem_fun(*this, &DashBoard::showDeleteDialog));
     cartArea_.set_name("cartArea");
@@ -146,50 +139,59 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen, Services services)
     overlay_.add_overlay(drawer_);
     pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
-
-    connectionChanged_ =
-        connection_->signalChanged().connect(sigc::mem_fun(*this, &DashBoard::onConnectionChanged));
 }
 
-DashBoard::~DashBoard() {
-    connectionChanged_.disconnect();
-    cartChanged_.disconnect();
-    refreshIdle_.disconnect();
-    checkIdle_.disconnect();
+DashBoard::~DashBoard() = default;
+
+void DashBoard::onAttached() {
+    auto& services = context().services();
+    flow_ = std::make_unique<DashBoardFlow>(cashOpen_, services.prefs());
+    if (!home_) {
+        build();
+    }
+    attachChild(*home_);
+    auto& cart = context().read<CartCountNotifier>();
+    drawer_.attach(context().read<CategoryProvider>());
+    keep(cart.signalChanged().connect(sigc::mem_fun(*this, &DashBoard::refresh)));
+    keep(services.connection().signalChanged().connect(
+        sigc::mem_fun(*this, &DashBoard::onConnectionChanged)));
+    routeKeys();
+    refresh();
+    // Once per build: the count is asked for when the session has just been opened.
+    issue(checkOpeningBalance());
 }
 
 void DashBoard::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
     Gtk::Box::on_hierarchy_changed(previousToplevel);
-    if (app_) {
-        return;
-    }
+    routeKeys();
+}
+
+void DashBoard::routeKeys() {
     auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-    MyApp* app = nullptr;
-    for (auto* above = get_parent(); above && !app; above = above->get_parent()) {
-        app = dynamic_cast<MyApp*>(above);
-    }
-    if (!window || !app) {
+    if (!attached() || !window || keys_) {
         return;
     }
-    build(*app);
     keys_ = std::make_unique<KeyRouter>(
-        *window, flows_.clock, [this] { return scanAllowed(); },
+        *window, context().clock(),
+        ScanBurst::Thresholds::fromSettings(context().services().settings()),
+        [this] { return DashBoardFlow::routeScan(front()) != DashBoardFlow::ScanRoute::notAScan; },
         [this](std::string code) { onScanned(std::move(code)); });
 }
 
-void DashBoard::build(MyApp& app) {
-    app_ = &app;
-    auto& cart = app.read<CartCountNotifier>();
-    auto& categories = app.read<CategoryProvider>();
-    home_ = std::make_unique<HomePage>(cart, categories, flows_);
+void DashBoard::onDetached() {
+    keys_.reset();
+    context().snackBars().setBottomInset(0);
+}
+
+void DashBoard::build() {
+    auto& cart = context().read<CartCountNotifier>();
+    auto& categories = context().read<CategoryProvider>();
+    home_ = std::make_unique<HomePage>(cart, categories, context().flows(), context().images());
     pages_.add(*home_, "home");
     pages_.add(orders_, "order");
     pages_.add(holdCarts_, "holdCart");
     pages_.add(profile_, "more");
-    drawer_.attach(categories);
-    cartChanged_ = cart.signalChanged().connect(sigc::mem_fun(*this, &DashBoard::refresh));
     pages_.show_all();
-    refresh();
 }
 
 Gtk::Widget& DashBoard::page(int tab) {
@@ -212,27 +214,33 @@ void DashBoard::selectTab(int tab) {
 
 void DashBoard::on_size_allocate(Gtk::Allocation& allocation) {
     Gtk::Box::on_size_allocate(allocation);
-    if (app_ && isTablet(*this) != wide_) {
-        // Buttons come and go with the layout: not while sizes are being handed out.
+    if (!attached()) {
+        return;
+    }
+    // Buttons come and go with the layout, and the snack bars follow the bottom bar: not while
+    // sizes are being handed out.
+    if (isTablet(*this) != wide_ || snackInset_ < 0 ||
+        allocation.get_height() - bottomBar_.get_allocation().get_y() != snackInset_) {
         scheduleRefresh();
     }
 }
 
 void DashBoard::scheduleRefresh() {
-    if (!refreshIdle_.connected()) {
-        refreshIdle_ = Glib::signal_idle().connect([this] {
+    if (!refreshDue_) {
+        refreshDue_ = true;
+        afterFrame([this] {
+            refreshDue_ = false;
             refresh();
-            return false;
         });
     }
 }
 
 void DashBoard::refresh() {
-    if (!app_) {
+    if (!attached()) {
         return;
     }
     wide_ = isTablet(*this);
-    const auto& cart = app_->read<CartCountNotifier>();
+    const auto& cart = context().read<CartCountNotifier>();
 
     switching_ = true;
     for (int tab = 0; tab < static_cast<int>(tabs_.size()); ++tab) {
@@ -250,42 +258,74 @@ void DashBoard::refresh() {
     cartBadge_.set_visible(selected_ == home && !wide_);
     holdButton_.set_visible(selected_ == home && wide_ && cart.count() > 0);
     deleteButton_.set_visible(selected_ == holdCart && heldCartsExist());
-    scheduleOpeningBalanceCheck();
+    liftSnackBars();
 }
 
-void DashBoard::scheduleOpeningBalanceCheck() {
-    if (checkIdle_.connected()) {
+void DashBoard::liftSnackBars() {
+    int x = 0;
+    int barTop = 0;
+    if (!bottomBar_.translate_coordinates(*this, 0, 0, x, barTop)) {
         return;
     }
-    checkIdle_ = Glib::signal_idle().connect([this] {
-        issue(checkOpeningBalance(this, guard_.token(), flows_.prefs));
+    snackInset_ = std::max(get_allocated_height() - barTop, 0);
+    context().snackBars().setBottomInset(snackInset_);
+}
+
+Task<void> DashBoard::checkOpeningBalance() {
+    auto alive = this->alive();
+    auto checking = flow_->openingBalanceDue();
+    const bool due = co_await checking;
+    if (alive && due) {
+        openingBalanceDue_.emit();
+    }
+}
+
+DashBoard::ScanUse DashBoard::scanUse() const {
+    return selected_ == home ? ScanUse::addToCart : ScanUse::none;
+}
+
+bool DashBoard::onBack() {
+    if (!drawer_.isOpen()) {
         return false;
-    });
+    }
+    drawer_.close();
+    return true;
 }
 
-Task<void> DashBoard::checkOpeningBalance(DashBoard* self, LifetimeGuard::Token alive,
-                                          MySharedPref prefs) {
-    // Tasks are named locals: g++ 12 mishandles temporaries awaited in place.
-    auto readOpened = prefs.getAppOpened();
-    const bool appOpened = co_await readOpened;
-    auto readConfig = prefs.getConfigId();
-    const std::int64_t configId = co_await readConfig;
-    if (!alive) {
-        co_return;
+DashBoardFlow::Front DashBoard::front() const {
+    if (!attached()) {
+        return DashBoardFlow::Front::other;
     }
-    self->configId_ = configId;
-    if (self->cashOpen_ && self->cashOpen_->succeeded() && appOpened) {
-        self->openingBalanceDue_.emit();
+    auto* top = dynamic_cast<Screen*>(context().navigator().top());
+    if (top == this) {
+        return selected_ == home ? DashBoardFlow::Front::dashboardProducts
+                                 : DashBoardFlow::Front::dashboardOtherTab;
     }
-}
-
-bool DashBoard::scanAllowed() const {
-    return selected_ == home && AppFrame::of(*this).navigator().top() == this;
+    switch (top ? top->scanUse() : ScanUse::none) {
+        case ScanUse::addToCart:
+            return DashBoardFlow::Front::cartEditor;
+        case ScanUse::refuse:
+            return DashBoardFlow::Front::refusesScans;
+        case ScanUse::none:
+            break;
+    }
+    return DashBoardFlow::Front::other;
 }
 
 void DashBoard::onScanned(std::string code) {
-    issue(addScanToCart(std::move(code), AppFrame::of(*this), app_->read<CartCountNotifier>(),
-                        flows_.db));
+    if (!attached()) {
+        return;
+    }
+    switch (DashBoardFlow::routeScan(front())) {
+        case DashBoardFlow::ScanRoute::toCart:
+            issue(addScanToCart(std::move(code), context()));
+            break;
+        case DashBoardFlow::ScanRoute::refused:
+            context().showSnackBar(kScanRefused, SnackKind::red);
+            break;
+        case DashBoardFlow::ScanRoute::notAScan:
+            break;
+    }
 }
 
 bool DashBoard::heldCartsExist() const {
@@ -293,56 +333,45 @@ bool DashBoard::heldCartsExist() const {
     return false;
 }
 
-void DashBoard::onHold() {
-    askToHoldCart(*this, app_->read<CartCountNotifier>());
-}
-
 void DashBoard::showDeleteDialog() {
     if (!heldCartsExist()) {
         return;
     }
-    auto dialog = confirmDialog({.name = "deleteHoldCartDialog",
-                                 .title = translate("holdCart"),
-                                 .content = translate("deleteHoldCart"),
-                                 .cancel = translate("cancel"),
-                                 .yes = translate("yes")},
-                                [] {});
-    issue(AppFrame::of(*this).navigator().push(std::move(dialog), RouteOptions{.modal = true}));
+    issue(context().confirm({.name = "deleteHoldCartDialog",
+                             .title = translate("holdCart"),
+                             .content = translate("deleteHoldCart"),
+                             .cancel = translate("cancel"),
+                             .yes = translate("yes")}));
 }
 
-void DashBoard::showLogoutDialog() {
-    auto& navigator = AppFrame::of(*this).navigator();
-    auto dialog =
-        confirmDialog({.name = "logoutDialog",
-                       .title = "Logout",
-                       .content = "Do you want to logout from the app?",
-                       .cancel = "Cancel",
-                       .yes = "Yes"},
-                      [&navigator, prefs = flows_.prefs] { issue(logout(navigator, prefs)); });
-    issue(navigator.push(std::move(dialog), RouteOptions{.modal = true}));
-}
-
-Task<void> DashBoard::logout(Navigator& navigator, MySharedPref prefs) {
-    // The splash routes by the preferences: they must be gone before it starts.
-    auto cleared = prefs.logout();
-    co_await cleared;
-    issue(navigator.replaceAll(std::make_unique<SplashPage>()));
+Task<void> DashBoard::logout() {
+    auto alive = this->alive();
+    auto asking = context().confirm({.name = "logoutDialog",
+                                     .title = "Logout",
+                                     .content = "Do you want to logout from the app?",
+                                     .cancel = "Cancel",
+                                     .yes = "Yes"});
+    if (!co_await asking || !alive) {
+        co_return;
+    }
+    auto& navigator = context().navigator();
+    auto leaving = flow_->logout();
+    co_await leaving;
+    if (alive) {
+        issue(navigator.replaceAll(std::make_unique<SplashPage>()));
+    }
 }
 
 void DashBoard::onConnectionChanged(bool online) {
-    if (!app_) {
-        return;
-    }
-    auto& snacks = AppFrame::of(*this).snackBars();
     if (online) {
-        snacks.showSnackBar(translate("online"), SnackKind::black);
+        context().showSnackBar(translate("online"), SnackKind::black);
     } else {
-        snacks.showSnackBar(translate("offline"), SnackKind::redAccent);
+        context().showSnackBar(translate("offline"), SnackKind::redAccent);
     }
 }
 
 std::string DashBoard::translate(const char* key) const {
-    return app_ ? app_->localizations().translate(key) : key;
+    return attached() ? context().translate(key) : key;
 }
 
 }  // namespace pos

@@ -6,44 +6,35 @@
 #include <memory>
 #include <optional>
 
-#include "async/lifetime_guard.h"
 #include "async/task.h"
-#include "engine/navigator.h"
+#include "engine/screen.h"
+#include "flows/dashboard/dash_board_flow.h"
 #include "models/balanceModel/cash_open.h"
-#include "screens/balanceScreen/closing_balance_screen.h"
 #include "screens/dashboard/category_drawer.h"
-#include "screens/dashboard/connection_monitor.h"
 #include "screens/holdCart/hold_cart_list.h"
 #include "screens/home/home_page.h"
 #include "screens/orders/order_page.h"
 #include "screens/profile/profile_page.h"
-#include "storage/shared_pref.h"
 
 namespace pos {
 
-class MyApp;
 class KeyRouter;
 
 // The selling screen reached once a shop's session has started: the product grid, the orders,
 // the held carts and the profile behind a bottom bar; session close, logout and the cart in the
 // app bar; the category drawer; connection messages; barcode scans.
-class DashBoard : public Gtk::Box {
+class DashBoard : public Gtk::Box, public Screen {
   public:
     enum Tab { home = 0, order = 1, holdCart = 2, more = 3 };
     static constexpr const char* kTitle = "Ralmo Tessaro POS";
 
-    // What the dashboard works with; tests hand in their own.
-    struct Services {
-        // Empty: the desktop's network monitor.
-        std::shared_ptr<ConnectionMonitor> connection;
-        // Empty: the till's own settings, preferences, database and clock.
-        std::optional<FlowServices> flows;
-    };
-
-    // The pages are made once the dashboard is placed below the root view, and live as long as
-    // it does.
-    explicit DashBoard(std::optional<CashOpen> cashOpen, Services services = {});
+    // The pages are made once the dashboard is attached, and live as long as it does.
+    explicit DashBoard(std::optional<CashOpen> cashOpen);
     ~DashBoard() override;
+
+    ScanUse scanUse() const override;
+    // The category drawer closes on back.
+    bool onBack() override;
 
     int selectedTab() const { return selected_; }
     void selectTab(int tab);
@@ -52,41 +43,41 @@ class DashBoard : public Gtk::Box {
 
     // Emitted when the session was just opened and the opening cash is still to be counted.
     sigc::signal<void()>& signalOpeningBalanceDue() { return openingBalanceDue_; }
-    // The shop's configuration id, as read after the last build.
-    std::int64_t configId() const { return configId_; }
+    // The shop's configuration id, as read by the opening-balance check.
+    std::int64_t configId() const { return flow_ ? flow_->configId() : 0; }
 
   protected:
-    void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+    void onAttached() override;
+    void onDetached() override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
+    void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
 
   private:
-    void build(MyApp& app);
+    // The keyboard router of the window, once the dashboard is attached and in one.
+    void routeKeys();
+    void build();
     // Brings the app bar, cart area and page in line with the state.
     void refresh();
     void scheduleRefresh();
-    void scheduleOpeningBalanceCheck();
-    static Task<void> checkOpeningBalance(DashBoard* self, LifetimeGuard::Token alive,
-                                          MySharedPref prefs);
+    Task<void> checkOpeningBalance();
     bool heldCartsExist() const;
-    // Scans by key burst count while the grid is the screen in front.
-    bool scanAllowed() const;
+    DashBoardFlow::Front front() const;
     void onScanned(std::string code);
+    // Keeps the snack bars above the bottom bar.
+    void liftSnackBars();
 
-    void onHold();
     void showDeleteDialog();
-    void showLogoutDialog();
-    static Task<void> logout(Navigator& navigator, MySharedPref prefs);
+    Task<void> logout();
     void onConnectionChanged(bool online);
     std::string translate(const char* key) const;
 
     std::optional<CashOpen> cashOpen_;
-    std::shared_ptr<ConnectionMonitor> connection_;
-    FlowServices flows_;
-    MyApp* app_ = nullptr;
+    std::unique_ptr<DashBoardFlow> flow_;
     int selected_ = home;
     bool wide_ = false;
     bool switching_ = false;
-    std::int64_t configId_ = 0;
+    bool refreshDue_ = false;
+    int snackInset_ = -1;
 
     Gtk::Overlay overlay_;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
@@ -113,11 +104,6 @@ class DashBoard : public Gtk::Box {
     std::unique_ptr<KeyRouter> keys_;
 
     sigc::signal<void()> openingBalanceDue_;
-    sigc::connection cartChanged_;
-    sigc::connection connectionChanged_;
-    sigc::connection refreshIdle_;
-    sigc::connection checkIdle_;
-    LifetimeGuard guard_;
 };
 
 }  // namespace pos

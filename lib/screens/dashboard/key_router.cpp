@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "helper/settings.h"
-
 namespace pos {
 namespace {
 
@@ -13,13 +11,23 @@ bool isEnter(guint keyval) {
     return keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
 }
 
+// Escape, Tab, arrows and function keys; not Shift and the other modifiers, which come with
+// the capitals a scanner types.
+bool isCommand(const GdkEventKey& event) {
+    if (event.is_modifier || isEnter(event.keyval)) {
+        return false;
+    }
+    const gunichar character = gdk_keyval_to_unicode(event.keyval);
+    return character == 0 || character < 0x20 || character == 0x7f;
+}
+
 }  // namespace
 
-KeyRouter::KeyRouter(Gtk::Window& window, Clock& clock, std::function<bool()> scanAllowed,
-                     std::function<void(std::string)> onScan)
+KeyRouter::KeyRouter(Gtk::Window& window, Clock& clock, ScanBurst::Thresholds thresholds,
+                     std::function<bool()> scanAllowed, std::function<void(std::string)> onScan)
     : window_(window),
       scanAllowed_(std::move(scanAllowed)),
-      burst_(clock, ScanBurst::Thresholds::fromSettings(Settings::current()), std::move(onScan)) {
+      burst_(clock, thresholds, std::move(onScan)) {
     window_.set_data(kRouterKey, this);
     // Ahead of the window's own handling: a key reaches the focused widget only when handed on.
     keyPress_ = window_.signal_key_press_event().connect(
@@ -57,7 +65,7 @@ bool KeyRouter::onKeyPress(GdkEventKey* event) {
         return keys_.emit(*event);
     }
     const ScanKey key{static_cast<char32_t>(gdk_keyval_to_unicode(event->keyval)),
-                      isEnter(event->keyval), event->time, false};
+                      isEnter(event->keyval), event->time, false, isCommand(*event)};
     const std::uint64_t id = nextKey_++;
     HeldEvent copy(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), gdk_event_free);
     feeding_ = id;

@@ -21,8 +21,8 @@ class KeyRouter {
     // A screen's key handler; true when it used the key.
     using KeyHandler = std::function<bool(const GdkEventKey&)>;
 
-    KeyRouter(Gtk::Window& window, Clock& clock, std::function<bool()> scanAllowed,
-              std::function<void(std::string)> onScan);
+    KeyRouter(Gtk::Window& window, Clock& clock, ScanBurst::Thresholds thresholds,
+              std::function<bool()> scanAllowed, std::function<void(std::string)> onScan);
     ~KeyRouter();
     KeyRouter(const KeyRouter&) = delete;
     KeyRouter& operator=(const KeyRouter&) = delete;

@@ -2,7 +2,8 @@
 
 #include <any>
 
-#include "engine/app_frame.h"
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
 #include "flows/dashboard/barcode_scan_logic.h"
 
 namespace pos {
@@ -39,7 +40,9 @@ void ScanDialog::finish(std::string result) {
         return;
     }
     finished_ = true;
-    AppFrame::of(*this).navigator().pop(std::any(std::move(result)));
+    if (attached()) {
+        context().navigator().pop(std::any(std::move(result)));
+    }
 }
 
 }  // namespace pos

@@ -2,13 +2,15 @@
 
 #include <gtkmm.h>
 
+#include "engine/screen.h"
+
 #include <string>
 
 namespace pos {
 
 // Takes what a keyboard-wedge scanner types: the code, then Enter. Closes with the code, or
 // with "-1" when the cashier cancels.
-class ScanDialog : public Gtk::Box {
+class ScanDialog : public Gtk::Box, public Screen {
   public:
     ScanDialog();
 

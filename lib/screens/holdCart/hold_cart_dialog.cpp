@@ -1,16 +1,16 @@
 #include "screens/holdCart/hold_cart_dialog.h"
 
-#include "engine/app_frame.h"
-#include "my_app.h"
+#include <gtkmm.h>
+
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
 #include "providers/cart_count_notifier.h"
 
 namespace pos {
 
-void askToHoldCart(Gtk::Widget& context, const CartCountNotifier& cart) {
-    auto& frame = AppFrame::of(context);
-    if (!cart.customer()) {
-        frame.snackBars().showSnackBar(
-            MyApp::of(context).localizations().translate("pleaseSelectCustomer"), SnackKind::red);
+void askToHoldCart(ScreenContext& context) {
+    if (!context.read<CartCountNotifier>().customer()) {
+        context.showSnackBar(context.translate("pleaseSelectCustomer"), SnackKind::red);
         return;
     }
     // The question and the parking itself arrive with the held carts.
@@ -20,7 +20,7 @@ void askToHoldCart(Gtk::Widget& context, const CartCountNotifier& cart) {
     dialog->set_halign(Gtk::ALIGN_CENTER);
     dialog->set_valign(Gtk::ALIGN_CENTER);
     dialog->show_all();
-    issue(frame.navigator().push(std::move(dialog), RouteOptions{.modal = true}));
+    issue(context.navigator().push(std::move(dialog), RouteOptions{.modal = true}));
 }
 
 }  // namespace pos

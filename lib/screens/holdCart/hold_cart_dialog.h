@@ -1,13 +1,11 @@
 #pragma once
 
-#include <gtkmm.h>
-
 namespace pos {
 
-class CartCountNotifier;
+class ScreenContext;
 
 // Asks before parking the cart. A cart without a customer cannot be parked: the cashier is told
 // to pick one instead.
-void askToHoldCart(Gtk::Widget& context, const CartCountNotifier& cart);
+void askToHoldCart(ScreenContext& context);
 
 }  // namespace pos

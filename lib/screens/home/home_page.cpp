@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "customWidgets/common_widgets.h"
-#include "engine/app_frame.h"
-#include "my_app.h"
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
+#include "flows/home/product_filter_logic.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "screens/dashboard/wide_layout.h"
-#include "flows/home/product_filter_logic.h"
 #include "screens/search/search_page.h"
 
 namespace pos {
@@ -29,7 +29,7 @@ Gtk::Button& floatingButton(Gtk::Button& button, const char* name, const char* i
 }  // namespace
 
 HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowServices services,
-                   ImageCache* images)
+                   ImageCache& images)
     : cart_(cart), categories_(categories), bloc_(std::move(services)), grid_(images) {
     set_name("HomePage");
     body_.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
@@ -43,8 +43,8 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
         .connect([this] { issue(bloc_.getUOMList(true)); });
     floatingButton(search_, "searchButton", "system-search-symbolic", "Search")
         .signal_clicked()
-        .connect([this] {
-            issue(AppFrame::of(*this).navigator().push(std::make_unique<SearchPage>()));
+        .connect([this, &images] {
+            issue(context().navigator().push(std::make_unique<SearchPage>(images)));
         });
     buttons_.set_name("floatingButtons");
     buttons_.pack_start(sync_, Gtk::PACK_SHRINK);
@@ -60,6 +60,10 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
     show_all();
     body_.set_visible_child(empty_);
     bloc_.stream().listen([this](const Response<ProductList>& value) { show(value); });
+}
+
+void HomePage::onAttached() {
+    attachChild(cartPage_);
 }
 
 HomePage::~HomePage() {
@@ -108,10 +112,9 @@ void HomePage::applyFilter() {
 
 void HomePage::onTapped(const std::shared_ptr<Product>& product) {
     cart_.addToCart(product, false);
-    auto& snacks = AppFrame::of(*this).snackBars();
+    auto& snacks = context().snackBars();
     snacks.removeCurrentSnackBar();
-    snacks.showSnackBar(MyApp::of(*this).localizations().translate("addedToCart"),
-                        SnackKind::black);
+    snacks.showSnackBar(context().translate("addedToCart"), SnackKind::black);
 }
 
 bool HomePage::placeButtons(Gtk::Widget* widget, Gdk::Rectangle& box) {

@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <memory>
 
-#include "networking/response.h"
-#include "screens/cart/cart_page.h"
+#include "engine/screen.h"
 #include "flows/flow_services.h"
 #include "flows/home/home_bloc.h"
+#include "networking/response.h"
+#include "screens/cart/cart_page.h"
 #include "screens/home/product_area.h"
 #include "screens/product/product_grid.h"
 
@@ -21,10 +22,11 @@ class ImageCache;
 // The first page of the dashboard: the catalogue's products of the selected category at the
 // selected price list; a tap adds one to the cart. The sync button downloads the catalogue
 // again, the search button opens the search.
-class HomePage : public Gtk::Overlay {
+class HomePage : public Gtk::Overlay, public Screen {
   public:
+    // The products: the dashboard's home tab.
     HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowServices services,
-             ImageCache* images = nullptr);
+             ImageCache& images);
     ~HomePage() override;
 
     // Shows one value of the catalogue flow (the flow's stream calls it).
@@ -34,6 +36,9 @@ class HomePage : public Gtk::Overlay {
     const ProductArea& area() const { return area_; }
     // "empty", "loading" or "products".
     Glib::ustring shownBody() const { return body_.get_visible_child_name(); }
+
+  protected:
+    void onAttached() override;
 
   private:
     void scheduleFilter();
@@ -50,7 +55,7 @@ class HomePage : public Gtk::Overlay {
     Gtk::Stack body_;
     Gtk::Box empty_;
     ProductGrid grid_;
-    CartPage cartPage_;
+    CartPage cartPage_{CartPage::Placement::besideGrid};
     ProductArea area_{grid_, cartPage_};
     Gtk::Box buttons_{Gtk::ORIENTATION_VERTICAL, 10};
     Gtk::Button sync_;

@@ -5,12 +5,11 @@
 #include <utility>
 
 #include "constants/common_colors.h"
-#include "customWidgets/argb.h"
-#include "customWidgets/fade_in.h"
 #include "customWidgets/text_view.h"
-#include "engine/app_frame.h"
-#include "helper/settings.h"
-#include "my_app.h"
+#include "engine/argb.h"
+#include "engine/fade_in.h"
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
 #include "screens/shopSelectionDashboard/shop_selection.h"
 
 namespace pos {
@@ -58,9 +57,14 @@ void named(Gtk::Widget& widget, const char* name, const std::string& accessible)
 
 }  // namespace
 
-LoginPage::LoginPage(FlowServices services)
+std::unique_ptr<LoginPage> LoginPage::create(ScreenContext& context) {
+    const auto& settings = context.services().settings();
+    return std::make_unique<LoginPage>(context.flows(), settings.loginUser, settings.loginPassword);
+}
+
+LoginPage::LoginPage(FlowServices services, std::string user, std::string password)
     : services_(services),
-      state_(std::move(services), Settings::current().loginUser, Settings::current().loginPassword),
+      state_(std::move(services), std::move(user), std::move(password)),
       // Until the page has its size: the till's usual landscape window.
       background_(backgroundFor(1280, 720), AssetPicture::Fit::fill),
       card_(Gtk::ORIENTATION_VERTICAL),
@@ -86,7 +90,6 @@ const char* LoginPage::backgroundFor(int width, int height) {
 }
 
 LoginPage::~LoginPage() {
-    routing_.disconnect();
     if (tickId_ != 0) {
         remove_tick_callback(tickId_);
     }
@@ -171,22 +174,17 @@ Gtk::Box& LoginPage::buildCard() {
     return card_;
 }
 
-void LoginPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
-    Gtk::EventBox::on_hierarchy_changed(previousToplevel);
-    if (!textsSet_ && get_toplevel()->get_is_toplevel()) {
-        textsSet_ = true;
-        setTexts();
-        // The desktop's choice: without animations the button takes its new look at once.
-        state_.setAnimated(animationsEnabled(*this));
-    }
+void LoginPage::onAttached() {
+    setTexts();
+    // The desktop's choice: without animations the button takes its new look at once.
+    state_.setAnimated(animationsEnabled(*this));
 }
 
 void LoginPage::setTexts() {
-    const auto& texts = MyApp::of(*this).localizations();
-    userField_.set_placeholder_text(texts.translate("emailPlaceholder"));
-    passwordField_.set_placeholder_text(texts.translate("passwordPlaceholder"));
-    userError_.set_text(texts.translate("pleaseFillField"));
-    passwordError_.set_text(texts.translate("pleaseFillField"));
+    userField_.set_placeholder_text(context().translate("emailPlaceholder"));
+    passwordField_.set_placeholder_text(context().translate("passwordPlaceholder"));
+    userError_.set_text(context().translate("pleaseFillField"));
+    passwordError_.set_text(context().translate("pleaseFillField"));
 }
 
 void LoginPage::refresh() {
@@ -264,24 +262,22 @@ void LoginPage::removeFocus() {
 }
 
 Task<void> LoginPage::login() {
-    auto alive = guard_.token();
+    auto alive = this->alive();
     removeFocus();
-    auto outcome = co_await state_.onLoginPressed();
+    auto pressing = state_.onLoginPressed();
+    auto outcome = co_await pressing;
     if (!alive || !outcome) {
         co_return;
     }
     if (outcome->loggedIn) {
-        routing_ = Glib::signal_idle().connect([this] {
-            issue(AppFrame::of(*this).navigator().replace(ShopSelection::create(services_)));
-            return false;
-        });
+        afterFrame(
+            [this] { issue(context().navigator().replace(ShopSelection::create(services_))); });
         co_return;
     }
-    auto& snacks = AppFrame::of(*this).snackBars();
+    auto& snacks = context().snackBars();
     snacks.removeCurrentSnackBar();
-    snacks.showSnackBar(
-        outcome->message.value_or(MyApp::of(*this).localizations().translate("somethingWentWrong")),
-        SnackKind::red);
+    snacks.showSnackBar(outcome->message.value_or(context().translate("somethingWentWrong")),
+                        SnackKind::red);
 }
 
 }  // namespace pos

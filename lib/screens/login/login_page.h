@@ -2,8 +2,11 @@
 
 #include <gtkmm.h>
 
-#include "async/lifetime_guard.h"
+#include <memory>
+#include <string>
+
 #include "async/task.h"
+#include "engine/screen.h"
 #include "flows/flow_services.h"
 #include "flows/login/login_state.h"
 #include "screens/splash/asset_picture.h"
@@ -15,13 +18,15 @@ class LoginButton;
 
 // Where a cashier signs in: a card over the background picture with the two fields and the
 // login button. Success replaces it by the shop list; a refusal says why in a red snack bar.
-class LoginPage : public Gtk::EventBox {
+class LoginPage : public Gtk::EventBox, public Screen {
   public:
     static constexpr const char* kTitle = "Ralmo Tessaro POS";
     static constexpr int kCardHeight = 380;
     static constexpr int kNarrowUpTo = 600;
 
-    explicit LoginPage(FlowServices services = FlowServices::standard());
+    // The fields start with the login pre-fill of the settings.
+    static std::unique_ptr<LoginPage> create(ScreenContext& context);
+    LoginPage(FlowServices services, std::string user, std::string password);
 
     // The background picture for a screen of this size: landscape when wider than high.
     static const char* backgroundFor(int width, int height);
@@ -30,7 +35,7 @@ class LoginPage : public Gtk::EventBox {
     LoginState& state() { return state_; }
 
   protected:
-    void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+    void onAttached() override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
     bool on_button_press_event(GdkEventButton* event) override;
 
@@ -58,10 +63,7 @@ class LoginPage : public Gtk::EventBox {
     Gtk::Box buttonBox_;
     LoginButton* button_ = nullptr;
     ProgressRing spinner_;
-    bool textsSet_ = false;
     guint tickId_ = 0;
-    sigc::connection routing_;
-    LifetimeGuard guard_;
 };
 
 }  // namespace pos

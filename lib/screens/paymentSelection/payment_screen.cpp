@@ -2,11 +2,17 @@
 
 #include <utility>
 
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
+
 namespace pos {
 
 PaymentScreen::PaymentScreen(std::optional<Customer> customer)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), customer_(std::move(customer)) {
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      customer_(std::move(customer)),
+      appBar_("Payment", [this] { context().navigator().goBack(); }) {
     set_name("PaymentScreen");
+    pack_start(appBar_, Gtk::PACK_SHRINK);
     show_all();
 }
 

@@ -17,7 +17,7 @@ constexpr double kDragThreshold = 8;
 
 }  // namespace
 
-ProductGrid::ProductGrid(ImageCache* cache, ColumnsRule columns)
+ProductGrid::ProductGrid(ImageCache& cache, ColumnsRule columns)
     : cache_(cache),
       columnsRule_(columns),
       adjustment_(Gtk::Adjustment::create(0, 0, 0)),

@@ -25,7 +25,7 @@ class ProductGrid : public Gtk::Container {
     // Columns for a window of the given size.
     using ColumnsRule = int (*)(int windowWidth, int windowHeight);
 
-    explicit ProductGrid(ImageCache* cache = nullptr, ColumnsRule columns = &columnsFor);
+    explicit ProductGrid(ImageCache& cache, ColumnsRule columns = &columnsFor);
     ~ProductGrid() override;
 
     static int columnsFor(int windowWidth, int windowHeight);
@@ -75,7 +75,7 @@ class ProductGrid : public Gtk::Container {
     void onDragBegin(double x, double y);
     void onDragUpdate(double dx, double dy);
 
-    ImageCache* cache_;
+    ImageCache& cache_;
     ColumnsRule columnsRule_;
     Products products_;
     Glib::RefPtr<Gtk::Adjustment> adjustment_;

@@ -6,7 +6,7 @@
 
 namespace pos {
 
-ProductLayout::ProductLayout(ImageCache* cache) : cache_(cache) {
+ProductLayout::ProductLayout(ImageCache& cache) : cache_(cache) {
     set_name("productTile");
     set_relief(Gtk::RELIEF_NONE);
     get_style_context()->add_class("pos-product-tile");

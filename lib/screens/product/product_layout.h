@@ -18,8 +18,8 @@ class ProductLayout : public Gtk::Button {
   public:
     static constexpr int kImageHeight = 130;
 
-    // Pictures load through the given cache, or the application frame's when none is given.
-    explicit ProductLayout(ImageCache* cache = nullptr);
+    // Pictures load through the given cache.
+    explicit ProductLayout(ImageCache& cache);
 
     // Shows the product; the picture is only fetched anew when its address changed.
     void setProduct(std::shared_ptr<Product> product);
@@ -34,7 +34,7 @@ class ProductLayout : public Gtk::Button {
     const Gtk::Label& priceLabel() const { return price_; }
 
   private:
-    ImageCache* cache_;
+    ImageCache& cache_;
     std::shared_ptr<Product> product_;
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
     Gtk::Box imageSlot_{Gtk::ORIENTATION_VERTICAL};

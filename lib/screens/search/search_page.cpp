@@ -1,27 +1,22 @@
 #include "screens/search/search_page.h"
 
-#include <stdexcept>
-
-#include "engine/app_frame.h"
-#include "my_app.h"
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
+#include "flows/home/product_filter_logic.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "providers/search_provider.h"
-#include "flows/home/product_filter_logic.h"
 
 namespace pos {
 
-SearchPage::SearchPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+SearchPage::SearchPage(ImageCache& images)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      back_([this] { context().navigator().goBack(); }),
+      grid_(images, &SearchPage::columnsFor) {
     set_name("SearchPage");
     appBar_.set_name("searchAppBar");
     appBar_.get_style_context()->add_class("pos-app-bar");
     back_.set_name("searchBackButton");
-    back_.set_relief(Gtk::RELIEF_NONE);
-    back_.set_image_from_icon_name("go-previous-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
-    back_.set_tooltip_text("Back");
-    back_.get_accessible()->set_name("Back");
-    back_.get_style_context()->add_class("pos-app-bar-button");
-    back_.signal_clicked().connect([this] { AppFrame::of(*this).navigator().pop(); });
     field_.set_name("searchField");
     field_.set_has_frame(false);
     field_.get_style_context()->add_class("pos-search-field");
@@ -50,9 +45,7 @@ SearchPage::SearchPage() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
     hint_.set_no_show_all(true);
 }
 
-SearchPage::~SearchPage() {
-    resultsChanged_.disconnect();
-}
+SearchPage::~SearchPage() = default;
 
 int SearchPage::columnsFor(int windowWidth, int windowHeight) {
     if (windowWidth > 600 && windowWidth <= windowHeight) {
@@ -61,29 +54,14 @@ int SearchPage::columnsFor(int windowWidth, int windowHeight) {
     return windowWidth > windowHeight ? 4 : 2;
 }
 
-void SearchPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
-    Gtk::Box::on_hierarchy_changed(previousToplevel);
-    if (app_ || !get_toplevel()->get_is_toplevel()) {
-        return;
-    }
-    try {
-        bind(MyApp::of(*this));
-    } catch (const std::logic_error&) {
-        // Not below the root view (yet).
-    }
-}
-
-void SearchPage::bind(MyApp& app) {
-    app_ = &app;
-    const auto& texts = app.localizations();
-    hint_.set_text(texts.translate("search") + "...");
-    field_.get_accessible()->set_name(texts.translate("search"));
-    noProducts_.set_text(texts.translate("noProducts"));
-    auto& search = app.read<SearchProvider>();
-    resultsChanged_ =
-        search.signalChanged().connect(sigc::mem_fun(*this, &SearchPage::showResults));
-    field_.signal_changed().connect(
-        [this, &search] { issue(search.queryProductFromDatabase(field_.get_text())); });
+void SearchPage::onAttached() {
+    hint_.set_text(context().translate("search") + "...");
+    field_.get_accessible()->set_name(context().translate("search"));
+    noProducts_.set_text(context().translate("noProducts"));
+    auto& search = context().read<SearchProvider>();
+    keep(search.signalChanged().connect(sigc::mem_fun(*this, &SearchPage::showResults)));
+    keep(field_.signal_changed().connect(
+        [this, &search] { issue(search.queryProductFromDatabase(field_.get_text())); }));
     showResults();
 }
 
@@ -93,8 +71,8 @@ void SearchPage::on_map() {
 }
 
 void SearchPage::showResults() {
-    auto results = app_->read<SearchProvider>().results();
-    filterPriceList(results, app_->read<CategoryProvider>());
+    auto results = context().read<SearchProvider>().results();
+    filterPriceList(results, context().read<CategoryProvider>());
     if (results.empty()) {
         body_.set_visible_child(noProducts_);
     } else {
@@ -105,10 +83,10 @@ void SearchPage::showResults() {
 
 void SearchPage::onTapped(const std::shared_ptr<Product>& product) {
     // The cart line is a record of its own: edits on the cart page leave the results alone.
-    app_->read<CartCountNotifier>().addToCart(std::make_shared<Product>(*product), false);
-    auto& snacks = AppFrame::of(*this).snackBars();
+    context().read<CartCountNotifier>().addToCart(std::make_shared<Product>(*product), false);
+    auto& snacks = context().snackBars();
     snacks.removeCurrentSnackBar();
-    snacks.showSnackBar(app_->localizations().translate("addedToCart"), SnackKind::black);
+    snacks.showSnackBar(context().translate("addedToCart"), SnackKind::black);
 }
 
 }  // namespace pos

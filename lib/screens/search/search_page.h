@@ -2,17 +2,17 @@
 
 #include <gtkmm.h>
 
+#include "customWidgets/app_bar.h"
+#include "engine/screen.h"
 #include "screens/product/product_grid.h"
 
 namespace pos {
 
-class MyApp;
-
 // Finds products of the stored catalogue by barcode, name or code; a tap adds one to the cart.
 // Opens with an empty field over the last results of the search.
-class SearchPage : public Gtk::Box {
+class SearchPage : public Gtk::Box, public Screen {
   public:
-    SearchPage();
+    explicit SearchPage(ImageCache& images);
     ~SearchPage() override;
 
     // 4 columns on a window wider than 600 or wider than high, else 2.
@@ -25,25 +25,22 @@ class SearchPage : public Gtk::Box {
     bool showsNoProducts() const { return body_.get_visible_child() == &noProducts_; }
 
   protected:
-    void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+    void onAttached() override;
     void on_map() override;
 
   private:
-    void bind(MyApp& app);
     // Shows the search's results at the selected price list.
     void showResults();
     void onTapped(const std::shared_ptr<Product>& product);
 
-    MyApp* app_ = nullptr;
     Gtk::Box appBar_{Gtk::ORIENTATION_HORIZONTAL, 4};
-    Gtk::Button back_;
+    BackButton back_;
     Gtk::Overlay fieldArea_;
     Gtk::Entry field_;
     Gtk::Label hint_;
     Gtk::Stack body_;
     Gtk::Label noProducts_;
-    ProductGrid grid_{nullptr, &SearchPage::columnsFor};
-    sigc::connection resultsChanged_;
+    ProductGrid grid_;
 };
 
 }  // namespace pos

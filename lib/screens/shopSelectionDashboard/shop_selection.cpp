@@ -1,27 +1,22 @@
 #include "screens/shopSelectionDashboard/shop_selection.h"
 
 #include <algorithm>
-#include <any>
 #include <string>
 #include <utility>
 
 #include "customWidgets/common_widgets.h"
 #include "customWidgets/text_view.h"
-#include "engine/app_frame.h"
-#include "my_app.h"
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
+#include "flows/request_messages.h"
 #include "providers/category_provider.h"
 #include "screens/dashboard/dash_board.h"
-#include "flows/request_messages.h"
 #include "screens/splash/splash_page.h"
 
 namespace pos {
 namespace {
 
 constexpr int kColumnSpacing = 3;
-
-std::string translate(const Gtk::Widget& widget, const char* key) {
-    return MyApp::of(widget).localizations().translate(key);
-}
 
 // A shop's card. In the two-column grid it is twice as wide as high.
 class ShopTile : public Gtk::EventBox {
@@ -52,13 +47,12 @@ class ShopTile : public Gtk::EventBox {
 std::unique_ptr<ShopSelection> ShopSelection::create(FlowServices services) {
     auto bloc = std::make_unique<ShopSelectionBloc>(services);
     issue(bloc->callTheAPI());
-    return std::make_unique<ShopSelection>(std::move(bloc), std::move(services));
+    return std::make_unique<ShopSelection>(std::move(bloc));
 }
 
-ShopSelection::ShopSelection(std::unique_ptr<ShopSelectionBloc> bloc, FlowServices services)
+ShopSelection::ShopSelection(std::unique_ptr<ShopSelectionBloc> bloc)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       bloc_(std::move(bloc)),
-      services_(std::move(services)),
       appBar_(Gtk::ORIENTATION_HORIZONTAL),
       body_(Gtk::ORIENTATION_VERTICAL) {
     set_name("ShopSelection");
@@ -79,20 +73,22 @@ ShopSelection::ShopSelection(std::unique_ptr<ShopSelectionBloc> bloc, FlowServic
     show_all();
 }
 
-ShopSelection::~ShopSelection() {
-    relayout_.disconnect();
+ShopSelection::~ShopSelection() = default;
+
+void ShopSelection::onAttached() {
+    const std::string logout = translate("logout");
+    logoutButton_.set_tooltip_text(logout);
+    logoutButton_.get_accessible()->set_name(logout);
+    // Responses wait in the flow's stream until the screen is shown with its translations.
+    bloc_->stream().listen([this, alive = alive()](const auto& response) {
+        if (alive) {
+            onResponse(response);
+        }
+    });
 }
 
-void ShopSelection::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
-    Gtk::Box::on_hierarchy_changed(previousToplevel);
-    // Texts and responses wait until the screen is in the window with its translations.
-    if (!listening_ && get_toplevel()->get_is_toplevel()) {
-        listening_ = true;
-        const std::string logout = translate(*this, "logout");
-        logoutButton_.set_tooltip_text(logout);
-        logoutButton_.get_accessible()->set_name(logout);
-        bloc_->stream().listen([this](const auto& response) { onResponse(response); });
-    }
+std::string ShopSelection::translate(const char* key) const {
+    return context().translate(key);
 }
 
 void ShopSelection::onResponse(const Response<LoginResponse>& response) {
@@ -117,10 +113,7 @@ void ShopSelection::onResponse(const Response<LoginResponse>& response) {
             retry->get_style_context()->add_class("pos-accent-button");
             retry->set_halign(Gtk::ALIGN_CENTER);
             // After the click: the new request's LOADING replaces this very button.
-            retry->signal_clicked().connect([this] {
-                Glib::signal_idle().connect_once(
-                    sigc::mem_fun(*this, &ShopSelection::requestShopList));
-            });
+            retry->signal_clicked().connect([this] { afterFrame([this] { requestShopList(); }); });
             box->pack_start(*retry, Gtk::PACK_SHRINK);
             box->show_all();
             showContent(box);
@@ -150,7 +143,7 @@ Gtk::Widget* ShopSelection::buildUI(const LoginResponse& reply) {
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
     column->get_style_context()->add_class("pos-shop-list");
     scroller->add(*column);
-    column->pack_start(*Gtk::make_managed<TextView>(translate(*this, "shopList"),
+    column->pack_start(*Gtk::make_managed<TextView>(translate("shopList"),
                                                     TextView::Options{
                                                         .alignment = BoxAlignment::centerLeft(),
                                                         .margin = 8,
@@ -222,7 +215,7 @@ std::unique_ptr<Gtk::Widget> ShopSelection::buildShopUI(const POSConfig& config,
             buttons->pack_start(*Gtk::make_managed<Gtk::Box>(), Gtk::PACK_EXPAND_WIDGET);
             return;
         }
-        const std::string label = translate(*this, key);
+        const std::string label = translate(key);
         auto* button = Gtk::make_managed<Gtk::Button>(label);
         button->set_name(widgetName);
         button->get_accessible()->set_name(label + " " + name);
@@ -247,12 +240,13 @@ std::unique_ptr<Gtk::Widget> ShopSelection::buildShopUI(const POSConfig& config,
 void ShopSelection::on_size_allocate(Gtk::Allocation& allocation) {
     Gtk::Box::on_size_allocate(allocation);
     const int wanted = allocation.get_width() > kNarrowUpTo ? 2 : 1;
-    if (wanted != columns_ && !relayout_.connected()) {
+    if (wanted != columns_ && !relayoutDue_ && attached()) {
         // Rebuilt after this allocation, never from inside it.
-        relayout_ = Glib::signal_idle().connect([this] {
+        relayoutDue_ = true;
+        afterFrame([this] {
+            relayoutDue_ = false;
             columns_ = get_allocated_width() > kNarrowUpTo ? 2 : 1;
             layOutTiles();
-            return false;
         });
     }
 }
@@ -262,72 +256,41 @@ Task<void> ShopSelection::onResumeButtonClicked(POSConfig config) {
     if (bloc_->isStarting()) {
         co_return;
     }
-    auto alive = guard_.token();
-    AppFrame& frame = AppFrame::of(*this);
-    frame.snackBars().removeCurrentSnackBar();
-    frame.snackBars().showSnackBar(translate(*this, "preparingPOS"), SnackKind::black);
-    const bool started =
-        co_await bloc_->saveShopIdAndGetSession(config, MyApp::of(*this).read<CategoryProvider>());
+    auto alive = this->alive();
+    auto& snacks = context().snackBars();
+    snacks.removeCurrentSnackBar();
+    snacks.showSnackBar(translate("preparingPOS"), SnackKind::black);
+    auto starting = bloc_->saveShopIdAndGetSession(config, context().read<CategoryProvider>());
+    const bool started = co_await starting;
     if (!alive) {
         co_return;
     }
     if (!started) {
-        frame.snackBars().showSnackBar(kSomethingWentWrong, SnackKind::red);
+        context().showSnackBar(kSomethingWentWrong, SnackKind::red);
         co_return;
     }
     if (bloc_->cashOpen()) {
         cashOpen_ = bloc_->cashOpen();
     }
-    issue(frame.navigator().replace(std::make_unique<DashBoard>(
-        cashOpen_, DashBoard::Services{.connection = nullptr, .flows = services_})));
+    issue(context().navigator().replace(std::make_unique<DashBoard>(cashOpen_)));
 }
 
 Task<void> ShopSelection::showLogoutMaterialDialog() {
-    auto alive = guard_.token();
-    Navigator& navigator = AppFrame::of(*this).navigator();
-    auto dialog = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 20);
-    dialog->set_name("logoutDialog");
-    dialog->get_style_context()->add_class("pos-dialog");
-    dialog->set_halign(Gtk::ALIGN_CENTER);
-    dialog->set_valign(Gtk::ALIGN_CENTER);
-    dialog->get_accessible()->set_name(translate(*this, "logout"));
-    dialog->pack_start(
-        *Gtk::make_managed<TextView>(
-            translate(*this, "logout"),
-            TextView::Options{.textSize = 20, .setBold = true, .name = "logoutTitle"}),
-        Gtk::PACK_SHRINK);
-    dialog->pack_start(
-        *Gtk::make_managed<TextView>(
-            translate(*this, "wantToLogout"),
-            TextView::Options{.textStyle = TextStyle{.weight = 500}, .name = "logoutContent"}),
-        Gtk::PACK_SHRINK);
-    auto* actions = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
-    actions->set_halign(Gtk::ALIGN_END);
-    auto action = [&](const char* key, const char* widgetName, bool answer) {
-        const std::string label = translate(*this, key);
-        auto* button = Gtk::make_managed<Gtk::Button>(label);
-        button->set_name(widgetName);
-        button->get_accessible()->set_name(label);
-        button->set_relief(Gtk::RELIEF_NONE);
-        button->signal_clicked().connect([&navigator, answer] { navigator.pop(answer); });
-        actions->pack_start(*button, Gtk::PACK_SHRINK);
-    };
-    action("cancel", "logoutCancel", false);
-    action("yes", "logoutYes", true);
-    dialog->pack_start(*actions, Gtk::PACK_SHRINK);
-    dialog->show_all();
-
-    std::any answer = co_await navigator.push(std::move(dialog), RouteOptions{.modal = true});
-    if (!alive) {
+    auto alive = this->alive();
+    auto asking = context().confirm({.name = "logoutDialog",
+                                     .title = translate("logout"),
+                                     .content = translate("wantToLogout"),
+                                     .cancel = translate("cancel"),
+                                     .yes = translate("yes")});
+    if (!co_await asking || !alive) {
         co_return;
     }
-    const bool* yes = std::any_cast<bool>(&answer);
-    if (!yes || !*yes) {
-        co_return;
+    auto& navigator = context().navigator();
+    auto leaving = bloc_->logout();
+    co_await leaving;
+    if (alive) {
+        issue(navigator.replaceAll(std::make_unique<SplashPage>()));
     }
-    // The local database stays; only the preferences and the login key go.
-    issue(services_.prefs.logout());
-    issue(navigator.replaceAll(std::make_unique<SplashPage>(services_)));
 }
 
 }  // namespace pos

@@ -6,19 +6,19 @@
 #include <optional>
 #include <vector>
 
-#include "async/lifetime_guard.h"
 #include "async/task.h"
+#include "engine/screen.h"
+#include "flows/flow_services.h"
+#include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 #include "models/balanceModel/cash_open.h"
 #include "models/loginModel/login_response.h"
 #include "models/loginModel/pos_config.h"
-#include "flows/flow_services.h"
-#include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 
 namespace pos {
 
 // The shops offered to the agent, as tiles. Choosing one starts its session and replaces the
 // list by the dashboard; the app bar's icon logs the cashier out.
-class ShopSelection : public Gtk::Box {
+class ShopSelection : public Gtk::Box, public Screen {
   public:
     static constexpr const char* kTitle = "Ralmo Tessaro POS";
     static constexpr const char* kRetry = "Retry";
@@ -27,9 +27,9 @@ class ShopSelection : public Gtk::Box {
 
     // The one way to the shop list (after login, from the splash, after closing a session):
     // a new flow whose shop-list request starts at once, and the screen over it.
-    static std::unique_ptr<ShopSelection> create(FlowServices services = FlowServices::standard());
+    static std::unique_ptr<ShopSelection> create(FlowServices services);
 
-    ShopSelection(std::unique_ptr<ShopSelectionBloc> bloc, FlowServices services);
+    explicit ShopSelection(std::unique_ptr<ShopSelectionBloc> bloc);
     ~ShopSelection() override;
 
     ShopSelectionBloc& bloc() { return *bloc_; }
@@ -38,7 +38,7 @@ class ShopSelection : public Gtk::Box {
     Task<void> onResumeButtonClicked(POSConfig config);
 
   protected:
-    void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+    void onAttached() override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
 
   private:
@@ -49,9 +49,9 @@ class ShopSelection : public Gtk::Box {
     void layOutTiles();
     void requestShopList();
     Task<void> showLogoutMaterialDialog();
+    std::string translate(const char* key) const;
 
     std::unique_ptr<ShopSelectionBloc> bloc_;
-    FlowServices services_;
     std::optional<CashOpen> cashOpen_;
     Gtk::Box appBar_;
     Gtk::Button logoutButton_;
@@ -62,9 +62,7 @@ class ShopSelection : public Gtk::Box {
     // Owned here, not by the grid, so a new column count can rebuild them.
     std::vector<std::unique_ptr<Gtk::Widget>> tileWidgets_;
     int columns_ = 1;
-    bool listening_ = false;
-    sigc::connection relayout_;
-    LifetimeGuard guard_;
+    bool relayoutDue_ = false;
 };
 
 }  // namespace pos

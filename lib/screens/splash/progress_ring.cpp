@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "customWidgets/argb.h"
-#include "customWidgets/fade_in.h"
+#include "engine/argb.h"
+#include "engine/fade_in.h"
 
 namespace pos {
 namespace {

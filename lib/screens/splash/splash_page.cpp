@@ -7,19 +7,16 @@
 
 #include "constants/common_colors.h"
 #include "customWidgets/common_widgets.h"
-#include "engine/app_frame.h"
-#include "screens/login/login_page.h"
+#include "engine/navigator.h"
+#include "engine/screen_context.h"
 #include "flows/request_messages.h"
+#include "screens/login/login_page.h"
 #include "screens/shopSelectionDashboard/shop_selection.h"
 
 namespace pos {
 
-SplashPage::SplashPage(FlowServices services)
-    : SplashPage(Services([services] { return services; })) {}
-
-SplashPage::SplashPage(Services services)
-    : makeServices_(std::move(services)),
-      logo_("assets/images/logo.png", AssetPicture::Fit::cover),
+SplashPage::SplashPage()
+    : logo_("assets/images/logo.png", AssetPicture::Fit::cover),
       spinner_(CommonColors::backgroundColor) {
     set_name("SplashPage");
     background_.get_style_context()->add_class("pos-splash");
@@ -39,58 +36,47 @@ SplashPage::SplashPage(Services services)
 
 SplashPage::~SplashPage() {
     firstDraw_.disconnect();
-    starting_.disconnect();
-    routing_.disconnect();
 }
 
 bool SplashPage::onFirstDraw(const Cairo::RefPtr<Cairo::Context>&) {
+    // The first frame waits for no settings, preferences, database or network.
     firstDraw_.disconnect();
-    if (services_ || starting_.connected()) {
+    if (!attached() || started_) {
         return false;
     }
-    starting_ = Glib::signal_idle().connect([this] {
+    started_ = true;
+    afterFrame([this] {
         startFlow();
         // Decoded while the start-up data comes in, so the login screen shows at once.
         AssetPicture::preload(
             LoginPage::backgroundFor(get_allocated_width(), get_allocated_height()));
-        return false;
     });
     return false;
 }
 
 void SplashPage::startFlow() {
-    if (!services_) {
-        try {
-            services_.emplace(makeServices_());
-        } catch (const std::exception& error) {
-            // A data folder or database the till cannot open: the reason goes to whoever sets
-            // the till up; the cashier sees the error panel and can try again.
-            g_debug("The till cannot start: %s", error.what());
-            // On a retry the panel stays: its button is still emitting.
-            if (errorBox_) {
-                errorBox_->show();
-            } else {
-                showError(kSomethingWentWrong);
-            }
-            return;
+    std::optional<FlowServices> services;
+    try {
+        services.emplace(context().flows());
+    } catch (const std::exception& error) {
+        // A data folder or database the till cannot open: the reason goes to whoever sets
+        // the till up; the cashier sees the error panel and can try again.
+        g_debug("The till cannot start: %s", error.what());
+        // On a retry the panel stays: its button is still emitting.
+        if (errorBox_) {
+            errorBox_->show();
+        } else {
+            showError(kSomethingWentWrong);
         }
+        return;
     }
     // A new flow starts the request again and reports LOADING first.
-    bloc_ = std::make_unique<SplashBloc>(*services_);
-    if (listening_) {
-        bloc_->stream().listen([this](const auto& response) { onResponse(response); });
-    }
-}
-
-void SplashPage::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
-    Gtk::Overlay::on_hierarchy_changed(previousToplevel);
-    // Responses wait in the flow's stream until the page is in the window and can route.
-    if (!listening_ && get_toplevel()->get_is_toplevel()) {
-        listening_ = true;
-        if (bloc_) {
-            bloc_->stream().listen([this](const auto& response) { onResponse(response); });
+    bloc_ = std::make_unique<SplashBloc>(std::move(*services));
+    bloc_->stream().listen([this, alive = alive()](const auto& response) {
+        if (alive) {
+            onResponse(response);
         }
-    }
+    });
 }
 
 void SplashPage::onResponse(const Response<SplashResponse>& response) {
@@ -106,10 +92,7 @@ void SplashPage::onResponse(const Response<SplashResponse>& response) {
         case Status::COMPLETED:
             if (!routed_) {
                 routed_ = true;
-                routing_ = Glib::signal_idle().connect([this] {
-                    issue(route());
-                    return false;
-                });
+                afterFrame([this] { issue(route()); });
             }
             break;
         case Status::ERROR:
@@ -170,26 +153,19 @@ bool SplashPage::placeChild(Gtk::Widget* child, Gdk::Rectangle& allocation) {
 }
 
 Task<void> SplashPage::route() {
-    auto alive = guard_.token();
-    FlowServices services = *services_;
-    bool toShops = false;
-    try {
-        // Without a login key the shop list could only fail: the cashier logs in again.
-        toShops = co_await services.prefs.isLoggedIn() &&
-                  !(co_await services.prefs.getLoginKey()).empty();
-    } catch (const std::exception& error) {
-        g_debug("splash routing: %s", error.what());
-    }
+    auto alive = this->alive();
+    auto deciding = bloc_->nextScreen();
+    const auto next = co_await deciding;
     if (!alive) {
         co_return;
     }
-    std::unique_ptr<Gtk::Widget> next;
-    if (toShops) {
-        next = ShopSelection::create(services);
+    std::unique_ptr<Gtk::Widget> page;
+    if (next == SplashBloc::Next::shopList) {
+        page = ShopSelection::create(context().flows());
     } else {
-        next = std::make_unique<LoginPage>(services);
+        page = LoginPage::create(context());
     }
-    issue(AppFrame::of(*this).navigator().replace(std::move(next)));
+    issue(context().navigator().replace(std::move(page)));
 }
 
 }  // namespace pos

@@ -9,10 +9,8 @@
 
 #include "async/completion_source.h"
 #include "async/main_loop.h"
-#include "async/shutdown_drain.h"
 #include "helper/decimal_parse.h"
 #include "models/order/order_data.h"
-#include "storage/data_dir.h"
 #include "storage/database/database_error.h"
 #include "storage/database/database_schema.h"
 #include "storage/database/pin_digest.h"
@@ -104,11 +102,6 @@ constexpr const char* kBarcodeIndexed =
     "SELECT * FROM products WHERE id IN (SELECT rowid FROM products_search WHERE barcode "
     "LIKE ?1) ORDER BY id";
 
-std::unique_ptr<MyDatabase>& instance() {
-    static std::unique_ptr<MyDatabase> database;
-    return database;
-}
-
 }  // namespace
 
 MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
@@ -134,29 +127,6 @@ MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
 }
 
 MyDatabase::~MyDatabase() = default;
-
-MyDatabase& MyDatabase::db() {
-    auto& database = instance();
-    if (!database) {
-        static const bool drainsAtShutdown = [] {
-            addShutdownDrain([] {
-                if (instance()) instance()->drain();
-            });
-            return true;
-        }();
-        (void)drainsAtShutdown;
-        database = std::make_unique<MyDatabase>(defaultFile());
-    }
-    return *database;
-}
-
-void MyDatabase::resetDb() {
-    instance().reset();
-}
-
-std::filesystem::path MyDatabase::defaultFile() {
-    return dataDirectory() / "databases" / kFileName;
-}
 
 void MyDatabase::drain() {
     queue_->drain();

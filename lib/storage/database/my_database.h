@@ -38,12 +38,6 @@ class MyDatabase {
     // Runs and commits everything still queued.
     ~MyDatabase();
 
-    // The instance the till uses, over "databases/ralmo_pos_database.db" in the data folder.
-    static MyDatabase& db();
-    // Drains and drops that instance; the next db() opens the file afresh (tests).
-    static void resetDb();
-    static std::filesystem::path defaultFile();
-
     // Completes once the file is open (created with its tables when new).
     Task<void> database();
     // Blocks until every statement issued so far has run and been committed (shutdown).

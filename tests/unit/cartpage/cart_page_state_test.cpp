@@ -9,8 +9,8 @@
 
 #include "async/fake_clock.h"
 #include "async/sync_wait.h"
-#include "providers/cart_count_notifier.h"
 #include "flows/cart/cart_page_state.h"
+#include "providers/cart_count_notifier.h"
 #include "storage/database/my_database.h"
 #include "support/temp_dir.h"
 

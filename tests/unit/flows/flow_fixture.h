@@ -15,8 +15,8 @@
 
 #include "async/fake_clock.h"
 #include "async/sync_wait.h"
-#include "networking/http_transport.h"
 #include "flows/flow_services.h"
+#include "networking/http_transport.h"
 #include "storage/memory_credential_store.h"
 #include "support/backoffice_process.h"
 #include "support/temp_dir.h"
@@ -87,7 +87,7 @@ class FlowTest : public ::testing::Test {
     }
 
     TempDir dir;
-    HttpTransport transport;
+    HttpTransport transport{systemClock(), {}};
     FakeClock clock;
     MySharedPref prefs{
         std::make_shared<SharedPrefStore>(dir.path(), std::make_shared<MemoryCredentialStore>())};

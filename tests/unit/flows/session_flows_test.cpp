@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
+#include "flows/login/login_bloc.h"
+#include "flows/splash/splash_bloc.h"
 #include "helper/base64.h"
 #include "providers/category_provider.h"
 #include "providers/country_notifier.h"
-#include "flows/login/login_bloc.h"
-#include "flows/splash/splash_bloc.h"
 
 namespace pos {
 namespace {

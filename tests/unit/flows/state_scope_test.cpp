@@ -7,6 +7,8 @@
 #include "providers/hold_cart_provider.h"
 #include "providers/order_provider.h"
 #include "providers/shared_state.h"
+#include "support/temp_dir.h"
+#include "support/test_services.h"
 
 namespace pos {
 namespace {
@@ -48,8 +50,10 @@ TEST(StateScope, ReadingAnUnprovidedTypeIsAProgrammingError) {
 }
 
 TEST(StateScope, SharedStateObjectsAreReachableByTypeAndNotify) {
+    test::TempDir dir;
+    auto services = test::testServices(dir.path(), systemClock());
     StateScope scope;
-    provideSharedState(scope);
+    provideSharedState(scope, [&]() -> AppServices& { return *services; });
     int notified = 0;
     scope.get<CartCountNotifier>().signalChanged().connect([&] { ++notified; });
     EXPECT_EQ(&scope.get<OrderProvider>(), &scope.get<OrderProvider>());

@@ -147,12 +147,5 @@ TEST(SettingsTest, ConfigFileLookupOrder) {
     EXPECT_EQ(Settings::configFile(), "/srv/till.conf");
 }
 
-TEST(SettingsTest, CurrentSettingsCanBeReplaced) {
-    Settings replacement;
-    replacement.shopWeb = "www.replaced.test";
-    Settings::setCurrent(replacement);
-    EXPECT_EQ(Settings::current().shopWeb, "www.replaced.test");
-}
-
 }  // namespace
 }  // namespace pos

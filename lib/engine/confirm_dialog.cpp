@@ -1,8 +1,10 @@
-#include "screens/dashboard/confirm_dialog.h"
+#include "engine/confirm_dialog.h"
 
+#include <any>
+#include <memory>
 #include <utility>
 
-#include "engine/app_frame.h"
+#include "engine/navigator.h"
 
 namespace pos {
 namespace {
@@ -24,36 +26,37 @@ Gtk::Button& dialogButton(const std::string& text, const char* name, const char*
     return *button;
 }
 
-}  // namespace
-
-std::unique_ptr<Gtk::Widget> confirmDialog(const ConfirmDialogTexts& texts,
-                                           std::function<void()> onYes) {
+std::unique_ptr<Gtk::Widget> questionDialog(const ConfirmQuestion& question, Navigator& navigator) {
     auto dialog = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
-    dialog->set_name(texts.name);
+    dialog->set_name(question.name);
     dialog->get_style_context()->add_class("pos-dialog");
     dialog->set_halign(Gtk::ALIGN_CENTER);
     dialog->set_valign(Gtk::ALIGN_CENTER);
-    dialog->pack_start(styledLabel(texts.title, "dialogTitle", "pos-dialog-title"),
+    dialog->pack_start(styledLabel(question.title, "dialogTitle", "pos-dialog-title"),
                        Gtk::PACK_SHRINK);
-    dialog->pack_start(styledLabel(texts.content, "dialogContent", "pos-dialog-content"),
+    dialog->pack_start(styledLabel(question.content, "dialogContent", "pos-dialog-content"),
                        Gtk::PACK_SHRINK);
 
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
     buttons->set_halign(Gtk::ALIGN_END);
-    auto& cancel = dialogButton(texts.cancel, "dialogCancel", "pos-outlined-button");
-    auto& yes = dialogButton(texts.yes, "dialogYes", "pos-accent-button");
-    cancel.signal_clicked().connect([&cancel] { AppFrame::of(cancel).navigator().pop(); });
-    yes.signal_clicked().connect([&yes, onYes = std::move(onYes)] {
-        // The action may replace every screen, this dialog included: take what it needs first.
-        auto action = onYes;
-        AppFrame::of(yes).navigator().pop();
-        action();
-    });
+    auto& cancel = dialogButton(question.cancel, "dialogCancel", "pos-outlined-button");
+    auto& yes = dialogButton(question.yes, "dialogYes", "pos-accent-button");
+    cancel.signal_clicked().connect([&navigator] { navigator.pop(std::any(false)); });
+    yes.signal_clicked().connect([&navigator] { navigator.pop(std::any(true)); });
     buttons->pack_start(cancel, Gtk::PACK_SHRINK);
     buttons->pack_start(yes, Gtk::PACK_SHRINK);
     dialog->pack_start(*buttons, Gtk::PACK_SHRINK);
     dialog->show_all();
     return dialog;
+}
+
+}  // namespace
+
+Task<bool> confirm(Navigator& navigator, ConfirmQuestion question) {
+    auto closing = navigator.push(questionDialog(question, navigator), RouteOptions{.modal = true});
+    const std::any answer = co_await closing;
+    const bool* yes = std::any_cast<bool>(&answer);
+    co_return yes&&* yes;
 }
 
 }  // namespace pos

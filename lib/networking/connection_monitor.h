@@ -1,6 +1,5 @@
 #pragma once
 
-#include <giomm/networkmonitor.h>
 #include <sigc++/sigc++.h>
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "customWidgets/fade_in.h"
+#include "engine/fade_in.h"
 
 #include <algorithm>
 
