@@ -85,6 +85,18 @@ std::optional<double> parseCashierAmount(std::string_view text) {
     return value;
 }
 
+std::optional<double> parseTypedMoney(std::string_view text) {
+    text = trimmed(text);
+    if (text.starts_with('-')) {
+        return std::nullopt;
+    }
+    std::string pointed(text);
+    if (const auto comma = pointed.find(','); comma != std::string::npos) {
+        pointed[comma] = '.';
+    }
+    return parseCashierAmount(pointed);
+}
+
 std::optional<std::int64_t> parseWhole(std::string_view text) {
     text = trimmed(text);
     // from_chars takes a "-" but no "+"; digits must follow either sign.

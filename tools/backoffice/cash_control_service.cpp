@@ -175,6 +175,10 @@ ApiReply CashControlService::open(std::int64_t shopId, const ApiRequest& request
     if (!shop.cashControl) return ApiReply::refusal(shop.name + " has no cash control", 409);
     const auto session = ShopSession::active(db_, shopId);
     if (!session) return ApiReply::refusal("No session is open for " + shop.name, 404);
+    // The drawer is counted once, before the first sale; a second count would rewrite it.
+    if (session->state != "opening_control") {
+        return ApiReply::refusal("The opening cash of this session is already counted", 409);
+    }
     db_.prepare(
            "UPDATE sessions SET state = 'opened', opening_cash = ?, opening_notes = ?, "
            "opening_coins = ? WHERE id = ?")

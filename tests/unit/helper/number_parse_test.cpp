@@ -59,6 +59,30 @@ TEST(ParseCashierAmount, AcceptsOnlyPlainFiniteDecimals) {
     }
 }
 
+TEST(ParseTypedMoney, ReadsACommaAsAPointAndNoSign) {
+    const std::string tooLarge(400, '9');
+    const ParseCase cases[] = {
+        {"12,5", 12.5},
+        {"12.5", 12.5},
+        {",5", 0.5},
+        {"3,", 3.0},
+        {" 0 ", 0.0},
+        {"-2.5", std::nullopt},
+        {"-0", std::nullopt},
+        {"+4", std::nullopt},
+        {"1,2.3", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"", std::nullopt},
+        {",", std::nullopt},
+        {"1e5", std::nullopt},
+        {"NaN", std::nullopt},
+        {tooLarge.c_str(), std::nullopt},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(parseTypedMoney(text), value) << '"' << text << '"';
+    }
+}
+
 TEST(ParseWhole, ReadsDecimalIntegersThatFit) {
     const struct {
         const char* text;
