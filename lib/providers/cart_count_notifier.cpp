@@ -106,14 +106,7 @@ bool CartCountNotifier::updateList(std::vector<Line> lines, std::optional<Custom
         if (!holdCustomer) {
             return false;
         }
-        HoldCartModel parked;
-        parked.date = formatDateTime(localNow(clock_));
-        parked.customer = std::move(holdCustomer);
-        parked.products.emplace();
-        parked.products->reserve(products_.size());
-        for (const auto& line : products_) {
-            parked.products->push_back(*line);
-        }
+        HoldCartModel parked = toHoldCart(std::move(holdCustomer));
         issue(db_.insertHoldCartData(parked.date, dumpJson(parked.toJson())));
     }
     customer_ = std::move(newCustomer);
@@ -125,6 +118,18 @@ bool CartCountNotifier::updateList(std::vector<Line> lines, std::optional<Custom
         issue(db_.insertCartProduct(*line));
     }
     return true;
+}
+
+HoldCartModel CartCountNotifier::toHoldCart(std::optional<Customer> customer) const {
+    HoldCartModel held;
+    held.date = formatDateTime(localNow(clock_));
+    held.customer = std::move(customer);
+    held.products.emplace();
+    held.products->reserve(products_.size());
+    for (const auto& line : products_) {
+        held.products->push_back(*line);
+    }
+    return held;
 }
 
 double CartCountNotifier::getTotalAmount() const {

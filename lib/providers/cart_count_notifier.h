@@ -9,6 +9,7 @@
 #include "async/lifetime_guard.h"
 #include "async/task.h"
 #include "models/customer/customer.h"
+#include "models/holdCart/hold_cart_model.h"
 #include "models/product/product.h"
 #include "providers/change_notifier.h"
 #include "storage/database/my_database.h"
@@ -41,6 +42,9 @@ class CartCountNotifier : public ChangeNotifier {
     // changed, when the cart has lines but there is no customer to park it under.
     bool updateList(std::vector<Line> lines, std::optional<Customer> holdCustomer,
                     std::optional<Customer> newCustomer);
+
+    // The cart as a held cart dated now (local time, to the second), under that customer.
+    HoldCartModel toHoldCart(std::optional<Customer> customer) const;
 
     double getTotalAmount() const;
     static double calculateFinalPrice(const Product& line);

@@ -28,7 +28,8 @@ void provideSharedState(StateScope& scope, std::function<AppServices&()> service
         [services] { return std::make_unique<SearchProvider>(services().database()); });
     scope.provide<UserProvider>([] { return std::make_unique<UserProvider>(); });
     scope.provide<PaymentProvider>([] { return std::make_unique<PaymentProvider>(); });
-    scope.provide<HoldCartProvider>([] { return std::make_unique<HoldCartProvider>(); });
+    scope.provide<HoldCartProvider>(
+        [services] { return std::make_unique<HoldCartProvider>(services().database()); });
 }
 
 }  // namespace pos

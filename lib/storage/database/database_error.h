@@ -23,4 +23,10 @@ class NotFoundError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A read stopped because its caller no longer wants the result.
+class SearchCancelled : public std::runtime_error {
+  public:
+    SearchCancelled() : std::runtime_error("the search was superseded") {}
+};
+
 }  // namespace pos

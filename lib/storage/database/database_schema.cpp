@@ -61,6 +61,27 @@ END;
 CREATE INDEX IF NOT EXISTS products_barcode ON products(barcode);
 )sql";
 
+// The same for the customer search by name, phone or street: a keystroke among tens of
+// thousands of customers must not scan them all.
+constexpr const char* kCustomerSearchIndex = R"sql(
+CREATE VIRTUAL TABLE IF NOT EXISTS customers_search USING fts5(
+    name, phone, street, content='customers', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER IF NOT EXISTS customers_search_insert AFTER INSERT ON customers BEGIN
+    INSERT INTO customers_search(rowid, name, phone, street)
+    VALUES (new.id, new.name, new.phone, new.street);
+END;
+CREATE TRIGGER IF NOT EXISTS customers_search_delete AFTER DELETE ON customers BEGIN
+    INSERT INTO customers_search(customers_search, rowid, name, phone, street)
+    VALUES ('delete', old.id, old.name, old.phone, old.street);
+END;
+CREATE TRIGGER IF NOT EXISTS customers_search_update AFTER UPDATE ON customers BEGIN
+    INSERT INTO customers_search(customers_search, rowid, name, phone, street)
+    VALUES ('delete', old.id, old.name, old.phone, old.street);
+    INSERT INTO customers_search(rowid, name, phone, street)
+    VALUES (new.id, new.name, new.phone, new.street);
+END;
+)sql";
+
 int userVersion(SqliteConnection& db) {
     auto statement = db.prepare("PRAGMA user_version");
     return statement.step() ? int(statement.column(0).get<std::int64_t>()) : 0;
@@ -73,11 +94,24 @@ bool exists(SqliteConnection& db, const char* type, const char* name) {
     return statement.step();
 }
 
-void addProductSearchIndex(SqliteConnection& db) {
-    bool fresh = !exists(db, "table", "products_search");
-    db.exec(kProductSearchIndex);
-    if (fresh) {
-        db.exec("INSERT INTO products_search(products_search) VALUES ('rebuild')");
+// Adds the index of a table when missing, filled from the rows already stored. A file whose
+// table the index cannot follow (made by another version) is searched by scanning instead.
+void addSearchIndex(SqliteConnection& db, const std::string& table, const char* sql) {
+    if (!exists(db, "table", table.c_str())) {
+        return;
+    }
+    const std::string index = table + "_search";
+    try {
+        db.exec("SAVEPOINT search_index");
+        bool fresh = !exists(db, "table", index.c_str());
+        db.exec(sql);
+        if (fresh) {
+            db.exec("INSERT INTO " + index + "(" + index + ") VALUES ('rebuild')");
+        }
+        db.exec("RELEASE search_index");
+    } catch (const DatabaseError& error) {
+        g_debug("MyDatabase: %s are searched without an index: %s", table.c_str(), error.what());
+        db.exec("ROLLBACK TO search_index; RELEASE search_index");
     }
 }
 
@@ -102,16 +136,8 @@ void prepareDatabase(SqliteConnection& db) {
             }
             db.exec("PRAGMA user_version=" + std::to_string(kDatabaseVersion));
         }
-        if (exists(db, "table", "products")) {
-            try {
-                db.exec("SAVEPOINT search_index");
-                addProductSearchIndex(db);
-                db.exec("RELEASE search_index");
-            } catch (const DatabaseError& error) {
-                g_debug("MyDatabase: products are searched without an index: %s", error.what());
-                db.exec("ROLLBACK TO search_index; RELEASE search_index");
-            }
-        }
+        addSearchIndex(db, "products", kProductSearchIndex);
+        addSearchIndex(db, "customers", kCustomerSearchIndex);
         db.exec("COMMIT");
     } catch (...) {
         db.rollbackIfActive();
@@ -121,6 +147,10 @@ void prepareDatabase(SqliteConnection& db) {
 
 bool hasProductSearchIndex(SqliteConnection& db) {
     return exists(db, "table", "products_search");
+}
+
+bool hasCustomerSearchIndex(SqliteConnection& db) {
+    return exists(db, "table", "customers_search");
 }
 
 }  // namespace pos

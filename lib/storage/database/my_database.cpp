@@ -2,10 +2,9 @@
 
 #include <glib.h>
 
-#include <future>
+#include <map>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "async/completion_source.h"
 #include "async/main_loop.h"
@@ -14,6 +13,7 @@
 #include "storage/database/database_error.h"
 #include "storage/database/database_schema.h"
 #include "storage/database/pin_digest.h"
+#include "storage/database/pin_digest_worker.h"
 #include "storage/database/record_rows.h"
 
 namespace pos {
@@ -78,16 +78,16 @@ std::optional<std::string> columnText(const Json& value) {
     return value.dump();
 }
 
-// The stored PIN: a digest of a non-empty PIN, or NULL when the cashier has none. A PIN sent
-// as a number is digested in its decimal form, so it is never kept in the clear either.
-Json storedPin(const Json& pin) {
+// The PIN to digest: a non-empty text, or a number in its decimal form (so it is never kept in
+// the clear either); nothing when the cashier has no PIN.
+std::optional<std::string> pinToDigest(const Json& pin) {
     if (pin.is_string() && !pin.get_ref<const std::string&>().empty()) {
-        return pinDigest(pin.get_ref<const std::string&>());
+        return pin.get<std::string>();
     }
     if (pin.is_number_integer() || pin.is_number_unsigned()) {
-        return pinDigest(pin.dump());
+        return pin.dump();
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 constexpr const char* kNameOrCode =
@@ -102,7 +102,43 @@ constexpr const char* kBarcodeIndexed =
     "SELECT * FROM products WHERE id IN (SELECT rowid FROM products_search WHERE barcode "
     "LIKE ?1) ORDER BY id";
 
+// Rows in id order either way, so the index changes nothing but the speed.
+constexpr const char* kCustomerKeyword =
+    "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 OR street LIKE ?1 ORDER BY id";
+constexpr const char* kCustomerKeywordIndexed =
+    "SELECT * FROM customers WHERE id IN (SELECT rowid FROM customers_search WHERE name LIKE ?1 "
+    "UNION ALL SELECT rowid FROM customers_search WHERE phone LIKE ?1 UNION ALL SELECT rowid "
+    "FROM customers_search WHERE street LIKE ?1) ORDER BY id";
+
 }  // namespace
+
+// The digests not stored yet, by user, and the tasks waiting for them. Shared with the
+// statements that store the digests, which may finish after the database is gone.
+struct PinDigestTracker {
+    std::map<std::int64_t, int> pending;
+    std::multimap<std::int64_t, CompletionSource<void>> waiters;
+    std::vector<CompletionSource<void>> allWaiters;
+    int total = 0;
+
+    void started(std::int64_t user) {
+        ++pending[user];
+        ++total;
+    }
+
+    void finished(std::int64_t user) {
+        if (--pending[user] == 0) {
+            pending.erase(user);
+            auto [first, last] = waiters.equal_range(user);
+            std::vector<CompletionSource<void>> ready;
+            for (auto waiter = first; waiter != last; ++waiter) ready.push_back(waiter->second);
+            waiters.erase(first, last);
+            for (auto& waiter : ready) waiter.setValue();
+        }
+        if (--total == 0) {
+            for (auto& waiter : std::exchange(allWaiters, {})) waiter.setValue();
+        }
+    }
+};
 
 MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
     : file_(std::move(file)), setupSql_(std::move(setupSql)) {
@@ -116,6 +152,7 @@ MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
                 connection->exec(setupSql_);
             }
             searchIndex_ = hasProductSearchIndex(*connection);
+            customerSearchIndex_ = hasCustomerSearchIndex(*connection);
         } catch (const DatabaseError& error) {
             throw DatabaseError("cannot open " + file_.string() + ": " + error.what(),
                                 error.code());
@@ -124,6 +161,8 @@ MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
         }
         return connection;
     });
+    pinTracker_ = std::make_shared<PinDigestTracker>();
+    pinWorker_ = std::make_unique<PinDigestWorker>();
 }
 
 MyDatabase::~MyDatabase() = default;
@@ -240,14 +279,33 @@ Task<std::vector<Customer>> MyDatabase::getCustomers() {
     return readAll<Customer>("getCustomers", "SELECT * FROM customers");
 }
 
-Task<std::vector<Customer>> MyDatabase::getCustomersByKeword(std::string text) {
+Task<std::vector<Customer>> MyDatabase::getCustomersByKeword(std::string text,
+                                                             SearchCancel cancel) {
     return awaited<std::vector<Customer>>(
         "getCustomersByKeword", Kind::Read,
-        [pattern = containsPattern(text)](SqliteConnection& db) {
-            auto statement = db.prepare(
-                "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 OR street LIKE ?1");
+        [this, cancel = std::move(cancel), helps = indexHelps(text),
+         pattern = containsPattern(text)](SqliteConnection& db) {
+            std::vector<Customer> customers;
+            auto wanted = [&] { return !cancel || !cancel->load(std::memory_order_relaxed); };
+            if (!wanted()) {
+                return customers;
+            }
+            auto statement = db.prepare(customerSearchIndex_ && helps ? kCustomerKeywordIndexed
+                                                                      : kCustomerKeyword);
             statement.bind(1, std::string_view(pattern));
-            return readRecords<Customer>(statement);
+            std::size_t rows = 0;
+            try {
+                forEachRow(statement, [&](const Json& row) {
+                    // A newer keystroke wants the worker: stop reading rows nobody will see.
+                    if (++rows % 512 == 0 && !wanted()) {
+                        throw SearchCancelled();
+                    }
+                    customers.push_back(Customer::fromJson(row));
+                });
+            } catch (const SearchCancelled&) {
+                customers.clear();
+            }
+            return customers;
         });
 }
 
@@ -316,14 +374,16 @@ Task<std::vector<OrderModel>> MyDatabase::getOrdersByDate(std::int64_t from, std
         });
 }
 
-Task<std::vector<HoldCartModel>> MyDatabase::getHoldCarts() {
-    return awaited<std::vector<HoldCartModel>>(
+Task<std::vector<StoredHoldCart>> MyDatabase::getHoldCarts() {
+    return awaited<std::vector<StoredHoldCart>>(
         "getHoldCarts", Kind::Read, [](SqliteConnection& db) {
-            auto statement = db.prepare("SELECT holdModelList FROM hold_cart");
-            std::vector<HoldCartModel> carts;
+            auto statement = db.prepare("SELECT id, holdModelList FROM hold_cart");
+            std::vector<StoredHoldCart> carts;
             forEachRow(statement, [&](const Json& row) {
-                carts.push_back(
-                    HoldCartModel::fromJson(Json::parse(columnText(row.front()).value_or(""))));
+                carts.push_back(StoredHoldCart{
+                    row["id"].get<std::int64_t>(),
+                    HoldCartModel::fromJson(
+                        Json::parse(columnText(row["holdModelList"]).value_or("")))});
             });
             return carts;
         });
@@ -450,32 +510,82 @@ Task<void> MyDatabase::insertPayments(const std::vector<Payment>& payments) {
 }
 
 Task<void> MyDatabase::insertUsers(const std::vector<User>& users) {
-    // The digests are made on a thread of their own, in order; each row waits in its place in
-    // the queue for its own digest only.
-    std::vector<std::promise<Json>> pins(users.size());
-    std::vector<Json> received;
-    for (std::size_t i = 0; i < users.size(); ++i) {
-        Json row = users[i].toJson();
-        received.push_back(row["pos_security_pin"]);
-        row["pos_security_pin"] = nullptr;
-        issued("insertUsers", [row = std::move(row),
-                               pin = pins[i].get_future().share()](SqliteConnection& db) mutable {
-            row["pos_security_pin"] = pin.get();
+    for (const auto& user : users) {
+        Json row = user.toJson();
+        auto pin = pinToDigest(row["pos_security_pin"]);
+        if (!pin) {
+            row["pos_security_pin"] = nullptr;
+            issued("insertUsers", [row = std::move(row)](SqliteConnection& db) {
+                insertRow(db, "INSERT OR REPLACE", "users", row);
+            });
+            continue;
+        }
+        // The marker is this row's alone: a digest lands only where its own marker still
+        // stands, never over a row stored again meanwhile.
+        std::string marker = pendingPinMarker();
+        row["pos_security_pin"] = marker;
+        issued("insertUsers", [row = std::move(row)](SqliteConnection& db) {
             insertRow(db, "INSERT OR REPLACE", "users", row);
         });
-    }
-    if (!users.empty()) {
-        std::thread([pins = std::move(pins), received = std::move(received)]() mutable {
-            for (std::size_t i = 0; i < pins.size(); ++i) {
-                try {
-                    pins[i].set_value(storedPin(received[i]));
-                } catch (...) {
-                    pins[i].set_exception(std::current_exception());
-                }
+        const std::int64_t userId = user.id.value_or(0);
+        pinTracker_->started(userId);
+        pinWorker_->push(std::move(*pin), [queue = queue_.get(), tracker = pinTracker_, userId,
+                                           marker = std::move(marker)](std::string digest,
+                                                                       std::exception_ptr error) {
+            auto finished = [tracker, userId](std::exception_ptr failure) {
+                postToMainLoop([tracker, userId, failure] {
+                    tracker->finished(userId);
+                    if (failure) {
+                        issue(rethrown(describe("insertUsers (PIN digest)", failure)));
+                    }
+                });
+            };
+            if (error) {
+                finished(error);
+                return;
             }
-        }).detach();
+            queue->push(
+                Kind::Write,
+                [digest = std::move(digest), marker](SqliteConnection& db) {
+                    auto statement = db.prepare(
+                        "UPDATE users SET pos_security_pin = ? WHERE pos_security_pin = ?");
+                    statement.bind(1, std::string_view(digest));
+                    statement.bind(2, std::string_view(marker));
+                    statement.run();
+                },
+                finished);
+        });
     }
     co_return;
+}
+
+Task<void> MyDatabase::pinDigestReady(std::int64_t userId) {
+    if (!pinTracker_->pending.contains(userId)) {
+        return []() -> Task<void> { co_return; }();
+    }
+    CompletionSource<void> ready;
+    pinTracker_->waiters.emplace(userId, ready);
+    return ready.task();
+}
+
+Task<void> MyDatabase::pinDigestsReady() {
+    if (pinTracker_->total == 0) {
+        return []() -> Task<void> { co_return; }();
+    }
+    CompletionSource<void> ready;
+    pinTracker_->allWaiters.push_back(ready);
+    return ready.task();
+}
+
+Task<Json> MyDatabase::getUserPin(std::int64_t userId) {
+    auto ready = pinDigestReady(userId);
+    co_await ready;
+    auto pending = awaited<Json>("getUserPin", Kind::Read, [userId](SqliteConnection& db) {
+        auto statement = db.prepare("SELECT pos_security_pin FROM users WHERE id = ?");
+        statement.bind(1, userId);
+        return statement.step() ? statement.column(0) : Json();
+    });
+    co_return co_await pending;
 }
 
 Task<void> MyDatabase::insertCounty(std::vector<Country>& countries) {
@@ -543,13 +653,12 @@ Task<void> MyDatabase::insertHoldCartData(std::string date, std::string holdJson
     g_debug("insertHoldCartData row %lld", static_cast<long long>(rowId));
 }
 
-Task<void> MyDatabase::removeCartHold(std::string date) {
-    return awaited<void>("removeCartHold", Kind::Write,
-                         [date = std::move(date)](SqliteConnection& db) {
-                             auto statement = db.prepare("DELETE FROM hold_cart WHERE date = ?");
-                             statement.bind(1, std::string_view(date));
-                             statement.run();
-                         });
+Task<void> MyDatabase::removeCartHold(std::int64_t rowId) {
+    return awaited<void>("removeCartHold", Kind::Write, [rowId](SqliteConnection& db) {
+        auto statement = db.prepare("DELETE FROM hold_cart WHERE id = ?");
+        statement.bind(1, rowId);
+        statement.run();
+    });
 }
 
 }  // namespace pos

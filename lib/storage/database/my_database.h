@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "models/category/category.h"
 #include "models/customer/customer.h"
 #include "models/holdCart/hold_cart_model.h"
+#include "models/holdCart/stored_hold_cart.h"
 #include "models/order/order_model.h"
 #include "models/payment/payment.h"
 #include "models/pricelist/price_list_item.h"
@@ -20,6 +22,9 @@
 #include "storage/database/statement_queue.h"
 
 namespace pos {
+
+class PinDigestWorker;
+struct PinDigestTracker;
 
 // The one gateway to the till's local tables. Statements run on one worker thread in the order
 // they were issued, so a read issued after a write that nobody waited for sees that write.
@@ -54,7 +59,12 @@ class MyDatabase {
         std::string text, std::optional<std::size_t> limit = std::nullopt);
     Task<std::vector<Product>> getCartProducts();
     Task<std::vector<Customer>> getCustomers();
-    Task<std::vector<Customer>> getCustomersByKeword(std::string text);
+    // Set from the main loop when nobody wants a search's result any more (a newer keystroke):
+    // a search not yet run is skipped and one running stops early.
+    using SearchCancel = std::shared_ptr<std::atomic<bool>>;
+    // Customers whose name, phone or street contains the text (LIKE, as for products), by id.
+    // A cancelled search completes with an empty list.
+    Task<std::vector<Customer>> getCustomersByKeword(std::string text, SearchCancel cancel = {});
     Task<std::vector<Category>> getCategories();
     Task<std::vector<PriceListItem>> getPriceList();
     Task<std::vector<Payment>> getPaymentMethods();
@@ -63,7 +73,8 @@ class MyDatabase {
     Task<std::vector<OrderModel>> getOrders();
     // Orders stamped from `from` to `to`, both included (microseconds since 1970).
     Task<std::vector<OrderModel>> getOrdersByDate(std::int64_t from, std::int64_t to);
-    Task<std::vector<HoldCartModel>> getHoldCarts();
+    // In row order, each with its row id.
+    Task<std::vector<StoredHoldCart>> getHoldCarts();
 
     // Writes. Boolean-or-value fields of the records passed by non-const reference are turned
     // into "1" or "0" on the caller's record when the write is issued.
@@ -81,15 +92,25 @@ class MyDatabase {
     // Completes with the row id.
     Task<std::int64_t> insertPriceListItem(const PriceListItem& item);
     Task<void> insertPayments(const std::vector<Payment>& payments);  // issued
-    // Issued. Each PIN is stored as its digest (made on a thread of its own) or NULL.
+    // Issued. The rows are written at once, a PIN as a marker that matches no PIN (NULL when the
+    // cashier has none); the digests are made afterwards on a thread of their own, one at a
+    // time, and each replaces its marker when ready, so no statement waits for them.
     Task<void> insertUsers(const std::vector<User>& users);
+    // Complete once the digests of the PINs given so far (for that user, or for everyone) are
+    // stored. A digest that could not be made leaves its marker, which matches no PIN.
+    Task<void> pinDigestReady(std::int64_t userId);
+    Task<void> pinDigestsReady();
+    // The user's stored PIN once its digest is ready: the digest, or null for no PIN (or no
+    // such user).
+    Task<Json> getUserPin(std::int64_t userId);
     Task<void> insertCounty(std::vector<Country>& countries);  // issued
     // Fails before writing anything when creationDate is not a decimal integer.
     Task<void> insertOrder(std::string name, std::string creationDate, std::string status,
                            std::string content);
     Task<void> updateOrderStatus(std::string name, std::string status, std::string content);
     Task<void> insertHoldCartData(std::string date, std::string holdJson);
-    Task<void> removeCartHold(std::string date);
+    // Deletes the held cart of that row only.
+    Task<void> removeCartHold(std::int64_t rowId);
 
   private:
     using Work = StatementQueue::Work;
@@ -106,8 +127,13 @@ class MyDatabase {
 
     std::filesystem::path file_;
     std::string setupSql_;
-    bool searchIndex_ = false;  // worker only
+    bool searchIndex_ = false;          // worker only
+    bool customerSearchIndex_ = false;  // worker only
     std::unique_ptr<StatementQueue> queue_;
+    // Main loop only: the digests still to be stored and who waits for them.
+    std::shared_ptr<PinDigestTracker> pinTracker_;
+    // Declared after the queue so that it stops first: a digest in hand still reaches the queue.
+    std::unique_ptr<PinDigestWorker> pinWorker_;
 };
 
 }  // namespace pos

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <atomic>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -35,6 +37,28 @@ bool pinMatchesDigest(std::string_view pin, std::string_view digest) {
     }
     std::string stored(digest);
     return crypto_pwhash_str_verify(stored.c_str(), pin.data(), pin.size()) == 0;
+}
+
+namespace {
+constexpr std::string_view kPendingPrefix = "pending-digest:";
+}
+
+std::string pendingPinMarker() {
+    initSodium();
+    static std::atomic<unsigned long long> count{0};
+    unsigned char random[16];
+    randombytes_buf(random, sizeof random);
+    std::string marker(kPendingPrefix);
+    char hex[3];
+    for (unsigned char byte : random) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        marker += hex;
+    }
+    return marker + ":" + std::to_string(++count);
+}
+
+bool isPendingPinMarker(std::string_view stored) {
+    return stored.starts_with(kPendingPrefix);
 }
 
 Task<bool> checkPin(std::string pin, std::string digest) {

@@ -134,6 +134,81 @@ TEST_F(DatabaseSearchTest, IndexFollowsReplacedUpdatedAndDeletedProducts) {
     execRaw("INSERT INTO products_search(products_search) VALUES ('integrity-check')");
 }
 
+// The customer search goes through its index for three characters or more: the same rows in the
+// same order as a plain LIKE scan, after inserts, replacements, updates and the till's own
+// customers (negative ids) alike.
+TEST_F(DatabaseTest, CustomerSearchGivesExactlyWhatAPlainLikeScanGives) {
+    auto customer = [](std::int64_t id, std::optional<std::string> name,
+                       std::optional<std::string> phone, std::optional<std::string> street) {
+        Customer c;
+        c.id = id;
+        c.name = std::move(name);
+        c.phone = std::move(phone);
+        c.street = std::move(street);
+        return c;
+    };
+    std::vector<Customer> customers{
+        customer(5, "Anna Berg", "+1 555 0100", "Mill Lane 4"),
+        customer(2, "O'Brien", "555-0199", "High Street"),
+        customer(9, "Crème Dupont", std::nullopt, "Rue de l'Église"),
+        customer(3, "100% Juice Ltd", "0123", std::nullopt),
+        customer(7, std::nullopt, std::nullopt, std::nullopt),
+        customer(4, "annabel", "5550100", "MILL_LANE"),
+    };
+    syncWait(db().insertCustomers(customers));
+    Customer tillMade = customer(-1, "Till Anna", "999", "Harbour Road");
+    syncWait(db().insertCustomer(tillMade));
+    // Replaced and updated rows are found by their new values only.
+    std::vector<Customer> replaced{customer(2, "Obrien Smith", "555-0199", "High Street")};
+    syncWait(db().insertCustomers(replaced));
+    syncWait(db().updateCustomer(customer(3, "Juice Bar", "0123", "Quay")));
+
+    auto plainScan = [&](const std::string& text) {
+        std::string pattern = "%" + text.substr(0, text.find('\0')) + "%";
+        settle();
+        SqliteConnection raw(file());
+        auto statement = raw.prepare(
+            "SELECT id FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 OR street LIKE ?1");
+        statement.bind(1, std::string_view(pattern));
+        Strings ids;
+        while (statement.step()) ids.push_back(statement.column(0).dump());
+        return ids;
+    };
+    auto searched = [&](const std::string& text) {
+        Strings ids;
+        for (const auto& c : syncWait(db().getCustomersByKeword(text))) {
+            ids.push_back(std::to_string(*c.id));
+        }
+        return ids;
+    };
+    for (const std::string& text :
+         Strings{"",        "a",     "an",        "ann",         "ANNA",   "anna b",
+                 "555",     "5550",  "0100",      "mill",        "mill_",  "l_ne",
+                 "100%",    "0%",    "%",         "_",           "o'b",    "obr",
+                 "O'Brien", "crème", "CRÈME",     "èm",          "église", "juice",
+                 "quay",    "har",   "not there", "' OR 1=1 --", "\"",     std::string(300, 'a')}) {
+        SCOPED_TRACE("search text: " + text.substr(0, 40));
+        EXPECT_EQ(searched(text), plainScan(text));
+    }
+    EXPECT_EQ(searched("anna"), (Strings{"-1", "4", "5"}));
+    EXPECT_TRUE(searched("obri").size() == 1);
+    execRaw("INSERT INTO customers_search(customers_search) VALUES ('integrity-check')");
+}
+
+// A search cancelled before the worker reaches it is skipped and gives no rows.
+TEST_F(DatabaseTest, CancelledCustomerSearchGivesNothing) {
+    std::vector<Customer> customers(3);
+    for (std::size_t i = 0; i < customers.size(); ++i) {
+        customers[i].id = static_cast<std::int64_t>(i) + 1;
+        customers[i].name = "Ann";
+    }
+    syncWait(db().insertCustomers(customers));
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_EQ(syncWait(db().getCustomersByKeword("ann", cancel)).size(), 3u);
+    cancel->store(true);
+    EXPECT_TRUE(syncWait(db().getCustomersByKeword("ann", cancel)).empty());
+}
+
 TEST_F(DatabaseTest, FullDiskFailsTheAwaitedWriteAndKeepsEverythingElse) {
     // A page cap stands in for a full disk: the file may not grow past what it has now.
     syncWait(db("PRAGMA max_page_count = 80").database());

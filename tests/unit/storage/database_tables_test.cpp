@@ -1,6 +1,9 @@
 // Round trips through every table, the boolean-or-value conversion, and the statements' exact
 // effect on the stored rows.
 
+#include <chrono>
+#include <cstdio>
+
 #include "storage/database/database_error.h"
 #include "storage/database/pin_digest.h"
 #include "unit/storage/database_test_support.h"
@@ -15,7 +18,7 @@ TEST_F(DatabaseTest, FirstStartCreatesTheFileWithTheTenTablesAndEmptyReads) {
     EXPECT_TRUE(std::filesystem::exists(file()));
     EXPECT_EQ(column("PRAGMA user_version"), Strings{"1"});
     EXPECT_EQ(column("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
-                     "'products_search%' AND name <> 'sqlite_sequence' ORDER BY rowid"),
+                     "'%search%' AND name <> 'sqlite_sequence' ORDER BY rowid"),
               (Strings{
                   "CREATE TABLE country(id INTEGER PRIMARY KEY, name TEXT, vat_label TEXT)",
                   "CREATE TABLE products(id INTEGER PRIMARY KEY, uom_id INTEGER, unit_count "
@@ -263,31 +266,81 @@ TEST_F(DatabaseTest, CashierPinIsStoredOnlyAsADigest) {
     };
     syncWait(db().insertUsers(
         {user(1, "4321"), user(2, false), user(3, ""), user(4, nullptr), user(5, 2468)}));
+    syncWait(db().pinDigestsReady());
     auto users = syncWait(db().getUsers());
     ASSERT_EQ(users.size(), 5u);
     EXPECT_EQ(column("SELECT id FROM users WHERE pos_security_pin IS NULL"),
               (Strings{"2", "3", "4"}));
     std::string digest = users[0].posSecurityPin.get<std::string>();
     EXPECT_EQ(digest.find("4321"), std::string::npos);
+    EXPECT_FALSE(isPendingPinMarker(digest));
     EXPECT_TRUE(syncWait(checkPin("4321", digest)));
     EXPECT_FALSE(syncWait(checkPin("4322", digest)));
     EXPECT_FALSE(syncWait(checkPin("", "")));
     EXPECT_TRUE(syncWait(checkPin("2468", users[4].posSecurityPin.get<std::string>())));
     // Two cashiers with the same PIN get different digests (salted).
     syncWait(db().insertUsers({user(6, "4321")}));
-    EXPECT_NE(syncWait(db().getUsers())[5].posSecurityPin, users[0].posSecurityPin);
+    EXPECT_NE(syncWait(db().getUserPin(6)), users[0].posSecurityPin);
+    EXPECT_EQ(syncWait(db().getUserPin(2)), Json());
+    EXPECT_EQ(syncWait(db().getUserPin(99)), Json());
 }
 
-TEST_F(DatabaseTest, UserRowsKeepTheirPlaceInIssueOrderWhileDigestsAreMade) {
+// The rows are there at once, each PIN as a marker that is not NULL ("no PIN") and matches no
+// PIN; the markers give way to the digests one by one.
+TEST_F(DatabaseTest, UserRowsAreWrittenAtOnceAndTheirDigestsFollow) {
     User first;
     first.id = 1;
     first.posSecurityPin = "1111";
     issue(db().insertUsers({first}));
-    issue(db().deleteCartTable());
-    // A read issued right after sees the row, digest included.
     auto users = syncWait(db().getUsers());
     ASSERT_EQ(users.size(), 1u);
-    EXPECT_TRUE(users[0].posSecurityPin.is_string());
+    ASSERT_TRUE(users[0].posSecurityPin.is_string());
+    const std::string marker = users[0].posSecurityPin.get<std::string>();
+    EXPECT_TRUE(isPendingPinMarker(marker));
+    EXPECT_FALSE(syncWait(checkPin("1111", marker)));
+
+    Json digest = syncWait(db().getUserPin(1));
+    ASSERT_TRUE(digest.is_string());
+    EXPECT_TRUE(syncWait(checkPin("1111", digest.get<std::string>())));
+}
+
+// A digest lands only where its own marker stands: the cashier stored again meanwhile keeps the
+// newer PIN.
+TEST_F(DatabaseTest, LateDigestNeverOverwritesANewerPin) {
+    User cashier;
+    cashier.id = 7;
+    cashier.posSecurityPin = "1111";
+    issue(db().insertUsers({cashier}));
+    cashier.posSecurityPin = "2222";
+    issue(db().insertUsers({cashier}));
+    Json digest = syncWait(db().getUserPin(7));
+    ASSERT_TRUE(digest.is_string());
+    EXPECT_TRUE(syncWait(checkPin("2222", digest.get<std::string>())));
+    EXPECT_EQ(column("SELECT count(*) FROM users"), Strings{"1"});
+}
+
+// A session start with 20 cashiers: the statement issued right after insertUsers runs without
+// waiting for their digests (about a third of a second each).
+TEST_F(DatabaseTest, StatementAfterTwentyCashiersDoesNotWaitForTheirDigests) {
+    std::vector<User> cashiers;
+    for (int i = 1; i <= 20; ++i) {
+        User u;
+        u.id = i;
+        u.name = "Cashier " + std::to_string(i);
+        u.posSecurityPin = std::to_string(1000 + i);
+        cashiers.push_back(u);
+    }
+    syncWait(db().database());
+    const auto issued = std::chrono::steady_clock::now();
+    issue(db().insertUsers(cashiers));
+    auto next = syncWait(db().getCartProducts());
+    const auto ran = std::chrono::steady_clock::now();
+    EXPECT_TRUE(next.empty());
+    std::printf("next statement after insertUsers of 20 cashiers: %.1f ms\n",
+                std::chrono::duration<double, std::milli>(ran - issued).count());
+    // The digests are not all there yet: proof that nothing waited for them.
+    EXPECT_FALSE(
+        column("SELECT id FROM users WHERE pos_security_pin LIKE 'pending-digest:%'").empty());
 }
 
 TEST_F(DatabaseTest, OrdersAreReadFromTheirContentAndFilteredByInclusiveDates) {
@@ -312,20 +365,29 @@ TEST_F(DatabaseTest, OrdersAreReadFromTheirContentAndFilteredByInclusiveDates) {
     EXPECT_EQ(statuses(syncWait(db().getOrders())), (Strings{"resent", "sync", "resent"}));
 }
 
-TEST_F(DatabaseTest, HeldCartsAreRemovedByTheirDateText) {
+TEST_F(DatabaseTest, HeldCartsAreRemovedByTheirRowIdOnly) {
     HoldCartModel held;
-    held.date = "2026-12-15 10:00:00";
     held.products = std::vector<Product>{makeProduct(1, "Tea")};
+    std::vector<HoldCartModel> models;
+    // Two carts held within the same second share their date text.
     for (const char* date : {"2026-12-15 10:00:00", "2026-12-15 10:00:00", "2026-12-15 10:00:01"}) {
         held.date = date;
+        held.products->front().unitCount = static_cast<std::int64_t>(models.size()) + 1;
+        models.push_back(held);
         syncWait(db().insertHoldCartData(date, dumpJson(held.toJson())));
     }
-    syncWait(db().removeCartHold("2026-12-15 09:59:59"));
-    EXPECT_EQ(syncWait(db().getHoldCarts()).size(), 3u);
-    syncWait(db().removeCartHold("2026-12-15 10:00:00"));
     auto carts = syncWait(db().getHoldCarts());
-    ASSERT_EQ(carts.size(), 1u);
-    EXPECT_EQ(carts[0], held);
+    ASSERT_EQ(carts.size(), 3u);
+    syncWait(db().removeCartHold(carts[0].rowId));
+    carts = syncWait(db().getHoldCarts());
+    ASSERT_EQ(carts.size(), 2u);
+    EXPECT_EQ(carts[0].cart, models[1]);
+    EXPECT_EQ(carts[1].cart, models[2]);
+    // The row keeps its date text and the model's JSON as they were.
+    EXPECT_EQ(column("SELECT date FROM hold_cart"),
+              (Strings{"2026-12-15 10:00:00", "2026-12-15 10:00:01"}));
+    EXPECT_EQ(column("SELECT holdModelList FROM hold_cart LIMIT 1"),
+              Strings{dumpJson(models[1].toJson())});
 }
 
 }  // namespace

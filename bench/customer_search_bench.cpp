@@ -1,0 +1,167 @@
+// The customer list over 25,000 stored customers: opening it (every customer read) and each
+// keystroke of the search (keystroke to filtered list published), beside a plain LIKE scan of
+// the same keyword read into the same records, in the same run on the same file.
+
+#include <glib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "async/sync_wait.h"
+#include "flows/customer/customer_block.h"
+#include "storage/database/my_database.h"
+#include "storage/database/record_rows.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCustomers = 25000;
+
+const char* kFirst[] = {"Anna", "Ben",   "Carla", "David", "Eva",  "Frank", "Grace", "Hugo",
+                        "Ines", "Jonas", "Karin", "Liam",  "Mona", "Nils",  "Olga",  "Paul"};
+const char* kLast[] = {"Berg",  "Lake",   "Lopez",  "Smith", "Meyer", "Novak",
+                       "Rossi", "Dubois", "Jensen", "Silva", "Brown", "Kowalski"};
+const char* kStreets[] = {"Mill Lane",     "High Street",  "Harbour Road",
+                          "Church Street", "Station Road", "Park Avenue"};
+
+std::vector<pos::Customer> customers() {
+    std::vector<pos::Customer> list;
+    char phone[32];
+    for (int i = 1; i <= kCustomers; ++i) {
+        pos::Customer c;
+        c.id = i;
+        c.name = std::string(kFirst[i % 16]) + " " + kLast[(i / 16) % 12] + " " + std::to_string(i);
+        c.street = std::to_string(i % 300 + 1) + " " + kStreets[i % 6];
+        std::snprintf(phone, sizeof phone, "+1 555 %07d", i * 7919 % 10000000);
+        c.phone = phone;
+        c.mobile = phone;
+        c.city = "Springfield";
+        c.zip = "12345";
+        c.email = "customer" + std::to_string(i) + "@example.com";
+        c.stateId = false;
+        c.countryId = i % 20;
+        c.propertyAccountPositionId = false;
+        c.propertyProductPricelist = 1;
+        c.writeDate = "2024-05-01 10:00:00";
+        list.push_back(std::move(c));
+    }
+    return list;
+}
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Figures {
+    double median;
+    double worst;
+};
+
+Figures figures(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+// Runs the main loop until the block publishes.
+void waitForList(bool& published) {
+    while (!published) g_main_context_iteration(nullptr, TRUE);
+}
+
+}  // namespace
+
+int main() {
+    const auto folder = std::filesystem::temp_directory_path() / "ralmopos-bench-customers";
+    std::filesystem::remove_all(folder);
+    const auto file = folder / "databases" / pos::MyDatabase::kFileName;
+    std::printf("Customer list over %d customers\n", kCustomers);
+    {
+        pos::MyDatabase db(file);
+        auto list = customers();
+        auto start = Clock::now();
+        pos::syncWait(db.insertCustomers(list));
+        db.drain();
+        std::printf("%-48s %9.1f ms\n", "insertCustomers (stored, indexed, synced)",
+                    msSince(start));
+
+        // Opening the page: the block's first list.
+        std::vector<double> opens;
+        for (int run = 0; run < 5; ++run) {
+            bool published = false;
+            start = Clock::now();
+            pos::CustomerBlock block(db);
+            block.stream().listen([&](const auto&) { published = true; });
+            waitForList(published);
+            opens.push_back(msSince(start));
+        }
+        auto open = figures(opens);
+        std::printf("%-48s %9.1f ms   worst %7.1f ms\n", "page open to first list (median of 5)",
+                    open.median, open.worst);
+
+        // 50 keystrokes: words typed one character at a time.
+        std::vector<std::string> keystrokes;
+        for (const char* word : {"anna berg", "555 12", "mill lane", "lopez", "harbour r", "ines ",
+                                 "kowalski 2", "park"}) {
+            std::string text;
+            for (const char* c = word; *c; ++c) {
+                text += *c;
+                keystrokes.push_back(text);
+            }
+        }
+        keystrokes.resize(50);
+
+        pos::CustomerBlock block(db);
+        bool published = false;
+        std::size_t rows = 0;
+        block.stream().listen([&](const pos::Response<pos::CustomerList>& value) {
+            published = true;
+            rows = value.data->size();
+        });
+        waitForList(published);
+
+        pos::SqliteConnection raw(file);
+        std::vector<double> ours, plain;
+        std::size_t mismatches = 0;
+        for (const auto& text : keystrokes) {
+            published = false;
+            start = Clock::now();
+            pos::issue(block.getCustomerBySearch(text));
+            waitForList(published);
+            ours.push_back(msSince(start));
+
+            start = Clock::now();
+            auto statement = raw.prepare(
+                "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 OR street LIKE ?1");
+            statement.bind(1, std::string_view("%" + text + "%"));
+            auto scanned = pos::readRecords<pos::Customer>(statement);
+            plain.push_back(msSince(start));
+            if (scanned.size() != rows) ++mismatches;
+        }
+        auto keystroke = figures(ours);
+        auto scan = figures(plain);
+        std::printf("%-48s %9.1f ms   worst %7.1f ms\n",
+                    "keystroke to list published (median of 50)", keystroke.median,
+                    keystroke.worst);
+        std::printf("%-48s %9.1f ms   worst %7.1f ms\n", "plain LIKE scan, same keywords",
+                    scan.median, scan.worst);
+        std::printf("(%zu of 50 keystrokes gave another row count than the scan)\n", mismatches);
+
+        // Typed faster than the searches run: six keystrokes, one list published.
+        int lists = 0;
+        block.stream().listen([&](const auto&) { ++lists; });
+        start = Clock::now();
+        for (const char* text : {"a", "an", "ann", "anna", "anna ", "anna b"}) {
+            pos::issue(block.getCustomerBySearch(text));
+        }
+        while (lists == 0) g_main_context_iteration(nullptr, TRUE);
+        std::printf("%-48s %9.1f ms   (%d list published)\n",
+                    "six keystrokes at once to the last one's list", msSince(start), lists);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,128 @@
+#include "providers/hold_cart_provider.h"
+
+#include <utility>
+
+#include "helper/number_format.h"
+#include "helper/session_currency.h"
+#include "helper/stored_decimal.h"
+#include "models/json_fields.h"
+
+namespace pos {
+
+HoldCartProvider::HoldCartProvider(MyDatabase& db) : db_(db) {
+    issue(fetchCartProductFromDatabase());
+}
+
+Task<void> HoldCartProvider::fetchCartProductFromDatabase() {
+    auto alive = guard_.token();
+    const std::uint64_t version = ++version_;
+    std::vector<StoredHoldCart> stored = co_await db_.getHoldCarts();
+    if (!alive || version != version_) {
+        co_return;
+    }
+    carts_ = std::move(stored);
+    notifyListeners();
+}
+
+void HoldCartProvider::setSelectedOrderIndex(std::size_t index) {
+    selected_ = index;
+    notifyListeners();
+}
+
+const StoredHoldCart* HoldCartProvider::selectedCart() const {
+    if (!carts_ || selected_ >= carts_->size()) {
+        return nullptr;
+    }
+    return &(*carts_)[selected_];
+}
+
+HoldCartProvider::HoldCheck HoldCartProvider::checkHold(const CartCountNotifier& cart) const {
+    if (cart.count() == 0) {
+        return HoldCheck::NothingToHold;
+    }
+    return cart.customer() ? HoldCheck::Ask : HoldCheck::NeedsCustomer;
+}
+
+bool HoldCartProvider::holdCart(CartCountNotifier& cart) {
+    if (checkHold(cart) != HoldCheck::Ask) {
+        return false;
+    }
+    HoldCartModel held = cart.toHoldCart(cart.customer());
+    issue(db_.insertHoldCartData(held.date, dumpJson(held.toJson())));
+    issue(fetchCartProductFromDatabase());
+    cart.removeList();
+    return true;
+}
+
+std::optional<std::string> HoldCartProvider::resumeSelectedCart(CartCountNotifier& cart) {
+    const StoredHoldCart* held = selectedCart();
+    if (!held) {
+        return std::nullopt;
+    }
+    std::vector<CartCountNotifier::Line> lines;
+    for (const auto& product : held->cart.products.value_or(std::vector<Product>{})) {
+        lines.push_back(std::make_shared<Product>(product));
+    }
+    if (!cart.updateList(std::move(lines), cart.customer(), held->cart.customer)) {
+        return kPleaseSelectCustomer;
+    }
+    removeCurrentCartHold();
+    // Shows the cart that the swap parked.
+    issue(fetchCartProductFromDatabase());
+    return std::nullopt;
+}
+
+void HoldCartProvider::removeCurrentCartHold() {
+    const StoredHoldCart* held = selectedCart();
+    if (!held) {
+        return;
+    }
+    removeFromTheDateBase(held->rowId);
+    carts_->erase(carts_->begin() + static_cast<std::ptrdiff_t>(selected_));
+    selected_ = 0;
+    changed();
+}
+
+void HoldCartProvider::removeFromTheDateBase(std::int64_t rowId) {
+    issue(db_.removeCartHold(rowId));
+}
+
+void HoldCartProvider::changed() {
+    ++version_;
+    notifyListeners();
+}
+
+double HoldCartProvider::listTotal(const HoldCartModel& held) {
+    double total = 0.0;
+    for (const auto& product : held.products.value_or(std::vector<Product>{})) {
+        total += CartCountNotifier::calculateFinalPrice(product);
+    }
+    return total;
+}
+
+std::string HoldCartProvider::listTotalText(const HoldCartModel& held) {
+    return SessionCurrency::symbol() + numberToText(listTotal(held));
+}
+
+double HoldCartProvider::detailTotal(const HoldCartModel& held) {
+    double total = 0.0;
+    for (const auto& product : held.products.value_or(std::vector<Product>{})) {
+        double amount = storedDecimal(product.unitPrice) * static_cast<double>(product.unitCount);
+        if (product.discount && !product.discount->empty()) {
+            amount -= amount * storedDecimal(product.discount) / 100;
+        }
+        total += amount;
+    }
+    return total;
+}
+
+std::string HoldCartProvider::detailTotalText(const HoldCartModel& held) {
+    return SessionCurrency::amountText(numberToText(detailTotal(held)));
+}
+
+std::string HoldCartProvider::unitPriceText(const Product& product) {
+    const bool before = SessionCurrency::position() == "before";
+    return SessionCurrency::amountText(product.unitPrice.value_or(before ? "" : "0"));
+}
+
+}  // namespace pos
