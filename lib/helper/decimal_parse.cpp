@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -80,6 +81,17 @@ std::optional<double> parseCashierAmount(std::string_view text) {
     }
     auto value = parseDecimal(text);
     if (!value || !std::isfinite(*value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> parseTenderedAmount(std::string_view text) {
+    std::string pointed(text);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    auto value = parseCashierAmount(pointed);
+    // "-0" too: a sign never belongs in a tendered amount.
+    if (!value || std::signbit(*value)) {
         return std::nullopt;
     }
     return value;

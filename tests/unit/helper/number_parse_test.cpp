@@ -59,6 +59,30 @@ TEST(ParseCashierAmount, AcceptsOnlyPlainFiniteDecimals) {
     }
 }
 
+TEST(ParseTenderedAmount, TakesCommaAsPointAndOnlyFiniteAmountsOfZeroOrMore) {
+    const ParseCase cases[] = {
+        {"100", 100.0},
+        {"29.99", 29.99},
+        {"29,99", 29.99},
+        {",5", 0.5},
+        {"0", 0.0},
+        {" 12,50 ", 12.5},
+        {"", std::nullopt},
+        {"-5", std::nullopt},
+        {"-0", std::nullopt},
+        {"1e999", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"NaN", std::nullopt},
+        {"1,000.50", std::nullopt},
+        {"12abc", std::nullopt},
+        {",", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(parseTenderedAmount(text), value) << '"' << text << '"';
+    }
+}
+
 TEST(ParseWhole, ReadsDecimalIntegersThatFit) {
     const struct {
         const char* text;
