@@ -359,6 +359,21 @@ Task<std::vector<HoldCartModel>> MyDatabase::getHoldCarts() {
         });
 }
 
+Task<std::optional<std::int64_t>> MyDatabase::getLastOrderStamp() {
+    return awaited<std::optional<std::int64_t>>(
+        "getLastOrderStamp", Kind::Read, [](SqliteConnection& db) -> std::optional<std::int64_t> {
+            auto statement = db.prepare("SELECT MAX(creation_date) FROM orders");
+            if (!statement.step()) {
+                return std::nullopt;
+            }
+            const Json value = statement.column(0);
+            if (!value.is_number_integer()) {
+                return std::nullopt;
+            }
+            return value.get<std::int64_t>();
+        });
+}
+
 // Writes
 
 Task<void> MyDatabase::insertProducts(std::vector<Product>& products) {
@@ -537,6 +552,28 @@ Task<void> MyDatabase::insertOrder(std::string name, std::string creationDate, s
             statement.bind(4, std::string_view(content));
             statement.run();
             return db.lastInsertRowid();
+        });
+    std::int64_t rowId = co_await pending;
+    g_debug("OrderInserted %lld", static_cast<long long>(rowId));
+}
+
+Task<void> MyDatabase::insertOrderAndEmptyCart(std::string name, std::int64_t creationDate,
+                                               std::string status, std::string content) {
+    auto pending = awaited<std::int64_t>(
+        "insertOrderAndEmptyCart", Kind::Write,
+        [name = std::move(name), creationDate, status = std::move(status),
+         content = std::move(content)](SqliteConnection& db) {
+            // One job is one savepoint of one transaction: both statements land, or neither.
+            auto statement = db.prepare(
+                "INSERT Into orders (name,creation_date,status,content) VALUES (?,?,?,?)");
+            statement.bind(1, std::string_view(name));
+            statement.bind(2, creationDate);
+            statement.bind(3, std::string_view(status));
+            statement.bind(4, std::string_view(content));
+            statement.run();
+            const std::int64_t rowId = db.lastInsertRowid();
+            db.exec("DELETE FROM cart");
+            return rowId;
         });
     std::int64_t rowId = co_await pending;
     g_debug("OrderInserted %lld", static_cast<long long>(rowId));

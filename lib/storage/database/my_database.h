@@ -70,6 +70,8 @@ class MyDatabase {
     // Orders stamped from `from` to `to`, both included (microseconds since 1970).
     Task<std::vector<OrderModel>> getOrdersByDate(std::int64_t from, std::int64_t to);
     Task<std::vector<HoldCartModel>> getHoldCarts();
+    // The latest order stamp stored; nothing while no order is.
+    Task<std::optional<std::int64_t>> getLastOrderStamp();
 
     // Writes. Boolean-or-value fields of the records passed by non-const reference are turned
     // into "1" or "0" on the caller's record when the write is issued.
@@ -93,6 +95,10 @@ class MyDatabase {
     // Fails before writing anything when creationDate is not a decimal integer.
     Task<void> insertOrder(std::string name, std::string creationDate, std::string status,
                            std::string content);
+    // Stores a placed order and empties the cart in one transaction: after a crash either the
+    // sale is still in the cart or the order is stored, never both.
+    Task<void> insertOrderAndEmptyCart(std::string name, std::int64_t creationDate,
+                                       std::string status, std::string content);
     Task<void> updateOrderStatus(std::string name, std::string status, std::string content);
     Task<void> insertHoldCartData(std::string date, std::string holdJson);
     Task<void> removeCartHold(std::string date);
