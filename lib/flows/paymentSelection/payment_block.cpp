@@ -89,8 +89,15 @@ PaymentBlock::PaymentBlock(FlowServices services, CartCountNotifier& cart,
       payments_(payments),
       orderTimeout_(orderTimeout) {}
 
-Task<std::vector<Payment>> PaymentBlock::getPayments() {
-    return services_.db.getPaymentMethods();
+Task<std::vector<PaymentProvider::Line>> PaymentBlock::getPayments() {
+    auto reading = services_.db.getPaymentMethods();
+    std::vector<Payment> stored = co_await reading;
+    std::vector<PaymentProvider::Line> methods;
+    methods.reserve(stored.size());
+    for (auto& method : stored) {
+        methods.push_back(std::make_shared<Payment>(std::move(method)));
+    }
+    co_return methods;
 }
 
 std::string PaymentBlock::zeroPadded(std::int64_t number, int width) {

@@ -32,8 +32,9 @@ class PaymentBlock {
     PaymentBlock(const PaymentBlock&) = delete;
     PaymentBlock& operator=(const PaymentBlock&) = delete;
 
-    // The payment methods of the local table, fresh records with no amounts.
-    Task<std::vector<Payment>> getPayments();
+    // The payment methods of the local table, fresh records with no amounts: each the record a
+    // payment line will be (lines go by identity).
+    Task<std::vector<PaymentProvider::Line>> getPayments();
 
     // Places the cart, paid with the payment lines, for `customer`, booked to `cashier` at the
     // price list `priceListId` (0 when none). Completes with the stored order once it is on

@@ -232,6 +232,12 @@ TEST_F(PaymentBlockTest, TotalsBookWhatWasTenderedAndAnUntouchedLineSendsZero) {
     startOffice();
     syncWait(prefs.setTotalCash(5.0));
     open();
+    // The methods of the local table, each a record of its own every time they are read.
+    issue(db.insertPayments({*cash, *card}));
+    const auto methods = syncWait(block->getPayments());
+    ASSERT_EQ(methods.size(), 2u);
+    EXPECT_EQ(*methods[0], *cash);
+    EXPECT_NE(methods[0], syncWait(block->getPayments())[0]);
     sell(cartLine(1003, "Rice", "55", 2, std::nullopt));
     pay(cash, "100");
     pay(card, "20");
@@ -325,7 +331,8 @@ TEST_F(PaymentBlockTest, AnOrderThatCannotBeStoredIsNeitherSentNorTakenFromTheCa
     {
         SqliteConnection raw(dir / "pos.db");
         raw.exec(
-            "CREATE TRIGGER full BEFORE INSERT ON orders BEGIN SELECT RAISE(ABORT, 'disk full'); "
+            "CREATE TRIGGER refuse_orders BEFORE INSERT ON orders BEGIN SELECT RAISE(ABORT, 'disk "
+            "full'); "
             "END");
     }
     EXPECT_ANY_THROW(place(customer(42, "Jane Roe")));

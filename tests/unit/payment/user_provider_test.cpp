@@ -41,6 +41,7 @@ class UserProviderTest : public DatabaseTest {
     }
 
     void storeCashiers(const std::vector<User>& users) {
+        syncWait(db().database());
         execRaw("DELETE FROM users");
         issue(db().insertUsers(users));
         settle();
