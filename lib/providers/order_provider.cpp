@@ -8,6 +8,8 @@ OrderProvider::OrderProvider(MyDatabase& db) : db_(db) {
     issue(fetchOrderFromDatabase());
 }
 
+OrderProvider::OrderProvider() : OrderProvider(MyDatabase::db()) {}
+
 Task<void> OrderProvider::fetchOrderFromDatabase() {
     auto alive = guard_.token();
     std::vector<OrderModel> orders = co_await db_.getOrders();

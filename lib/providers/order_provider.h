@@ -17,6 +17,8 @@ class OrderProvider : public ChangeNotifier {
   public:
     // Starts with empty lists on the online tab, then loads the stored orders.
     explicit OrderProvider(MyDatabase& db);
+    // Over the till's own database (the root's present wiring).
+    OrderProvider();
 
     // Every stored order, then the online tab with its first order selected.
     Task<void> fetchOrderFromDatabase();

@@ -22,6 +22,8 @@ UserProvider::UserProvider(MyDatabase& db, MySharedPref prefs, Clock& clock)
     issue(fetchUserFromDb());
 }
 
+UserProvider::UserProvider() : UserProvider(MyDatabase::db(), MySharedPref(), systemClock()) {}
+
 Task<void> UserProvider::fetchUserFromDb() {
     auto alive = guard_.token();
     MySharedPref prefs = prefs_;
