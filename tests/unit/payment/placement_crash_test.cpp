@@ -199,7 +199,8 @@ TEST(PlacementCrash, KilledAtRandomPointsKeepsEveryConfirmedOrderOnce) {
     // Every sale is in exactly one place: one order, or still the cart.
     std::map<std::int64_t, int> sold;
     for (const auto& content : column(db, "SELECT content FROM orders")) {
-        for (const auto& line : Json::parse(content)["orders"][0]["lines"]) {
+        const Json order = Json::parse(content);
+        for (const auto& line : order["orders"][0]["lines"]) {
             ++sold[line["product_id"].get<std::int64_t>()];
         }
     }
