@@ -59,7 +59,8 @@ double placements(const std::string& url) {
     pos::MyDatabase db(folder / "pos.db");
     pos::CartCountNotifier cart(db, pos::systemClock());
     pos::PaymentProvider payments;
-    pos::PaymentBlock block({dio, prefs, db, pos::systemClock()}, cart, payments,
+    pos::OrderSends sends;
+    pos::PaymentBlock block({dio, prefs, db, pos::systemClock()}, sends, cart, payments,
                             std::chrono::seconds(10));
     auto cash = std::make_shared<pos::Payment>();
     cash->id = 1;

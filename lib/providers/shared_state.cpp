@@ -1,5 +1,6 @@
 #include "providers/shared_state.h"
 
+#include "flows/orderHistory/order_sends.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "providers/country_notifier.h"
@@ -20,7 +21,11 @@ void provideDefault(StateScope& scope) {
 }  // namespace
 
 void provideSharedState(StateScope& scope) {
-    provideDefault<OrderProvider>(scope);
+    scope.provide<OrderSends>([] { return std::make_unique<OrderSends>(); });
+    scope.provide<OrderProvider>([&scope] {
+        return std::make_unique<OrderProvider>(MyDatabase::db(), systemClock(),
+                                               scope.get<OrderSends>());
+    });
     scope.provide<CartCountNotifier>(
         [] { return std::make_unique<CartCountNotifier>(MyDatabase::db(), systemClock()); });
     scope.provide<CategoryProvider>(
@@ -32,7 +37,9 @@ void provideSharedState(StateScope& scope) {
     });
     scope.provide<SearchProvider>(
         [] { return std::make_unique<SearchProvider>(MyDatabase::db()); });
-    provideDefault<UserProvider>(scope);
+    scope.provide<UserProvider>([] {
+        return std::make_unique<UserProvider>(MyDatabase::db(), MySharedPref(), systemClock());
+    });
     provideDefault<PaymentProvider>(scope);
     provideDefault<HoldCartProvider>(scope);
 }

@@ -22,8 +22,6 @@ UserProvider::UserProvider(MyDatabase& db, MySharedPref prefs, Clock& clock)
     issue(fetchUserFromDb());
 }
 
-UserProvider::UserProvider() : UserProvider(MyDatabase::db(), MySharedPref(), systemClock()) {}
-
 Task<void> UserProvider::fetchUserFromDb() {
     auto alive = guard_.token();
     MySharedPref prefs = prefs_;

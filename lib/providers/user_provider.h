@@ -33,8 +33,6 @@ class UserProvider : public ChangeNotifier {
 
     // Starts loading the cashiers.
     UserProvider(MyDatabase& db, MySharedPref prefs, Clock& clock);
-    // Over the till's own database, preferences and clock (the root's present wiring).
-    UserProvider();
 
     // Loads the cashiers (again after every session start). A selected cashier who is not among
     // them is dropped first; then the one named like the signed-in agent is selected, or, when

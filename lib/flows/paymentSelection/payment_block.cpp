@@ -23,7 +23,9 @@ constexpr int kLoginWidth = 3;
 
 // Sends the order and reports whether the server accepted it; a failed request counts as a
 // refusal. Once the time-out has answered for it, its late answer changes nothing.
-Task<void> sendAndReport(FlowServices services, std::string body, CompletionSource<bool> outcome) {
+// The order stays held until the request has ended, however long after the time-out that is.
+Task<void> sendAndReport(FlowServices services, std::string body, CompletionSource<bool> outcome,
+                         std::shared_ptr<OrderSends::Hold> hold) {
     bool accepted = false;
     try {
         auto client = co_await services.dio.getClient();
@@ -36,6 +38,7 @@ Task<void> sendAndReport(FlowServices services, std::string body, CompletionSour
         g_debug("orderSync failed: %s", error.what());
     }
     outcome.setValue(accepted);
+    hold.reset();
 }
 
 // The tendered amount of a payment line; nothing when nothing (or no amount) was typed.
@@ -82,9 +85,10 @@ std::string paymentName(const std::vector<Payment>& lines) {
 
 }  // namespace
 
-PaymentBlock::PaymentBlock(FlowServices services, CartCountNotifier& cart,
+PaymentBlock::PaymentBlock(FlowServices services, OrderSends& sends, CartCountNotifier& cart,
                            PaymentProvider& payments, std::chrono::milliseconds orderTimeout)
     : services_(std::move(services)),
+      sends_(sends),
       cart_(cart),
       payments_(payments),
       orderTimeout_(orderTimeout) {}
@@ -144,6 +148,9 @@ Task<std::optional<OrderModel>> PaymentBlock::orderSyncWithServer(Customer custo
     }
     if (failure) {
         std::rethrow_exception(failure);
+    }
+    if (alive && placed) {
+        placed_.emit(*placed);
     }
     co_return placed;
 }
@@ -218,9 +225,15 @@ Task<std::optional<OrderModel>> PaymentBlock::place(Customer customer, std::int6
     model.orders->front().paymentName = paymentName(lines);
     model.syncStatus = "unsync";
 
-    // On disk before anything leaves the till; the sale leaves the cart in the same commit.
+    // Held from before it is stored: no other sender may pick it up before its first send ends.
+    OrderSends& sends = sends_;
+    auto held = sends.tryHold(request.name);
+    auto hold = held ? std::make_shared<OrderSends::Hold>(std::move(*held)) : nullptr;
+
+    // On disk before anything leaves the till, with the request text a re-send repeats; the
+    // sale leaves the cart in the same commit.
     auto stored = services.db.insertOrderAndEmptyCart(request.name, stamp, "unsync",
-                                                      dumpJson(model.toJson()));
+                                                      dumpJson(model.toJson()), body);
     co_await stored;
     if (!alive) {
         co_return model;
@@ -248,7 +261,7 @@ Task<std::optional<OrderModel>> PaymentBlock::place(Customer customer, std::int6
         co_return model;
     }
 
-    auto sending = sendOrder(services, body, orderTimeout);
+    auto sending = sendOrder(services, body, orderTimeout, hold);
     const bool accepted = co_await sending;
     if (!alive || !accepted) {
         co_return model;
@@ -258,6 +271,7 @@ Task<std::optional<OrderModel>> PaymentBlock::place(Customer customer, std::int6
         auto rewrite =
             services.db.updateOrderStatus(request.name, "sync", dumpJson(model.toJson()));
         co_await rewrite;
+        sends.notifySynced(request.name);
     } catch (const std::exception& error) {
         // Still "unsync" on disk: it is sent again from the history, and the server keeps it
         // once.
@@ -268,13 +282,14 @@ Task<std::optional<OrderModel>> PaymentBlock::place(Customer customer, std::int6
 }
 
 Task<bool> PaymentBlock::sendOrder(FlowServices services, std::string body,
-                                   std::chrono::milliseconds timeout) {
+                                   std::chrono::milliseconds timeout,
+                                   std::shared_ptr<OrderSends::Hold> hold) {
     CompletionSource<bool> outcome;
     Timer deadline = services.clock.schedule(timeout, [outcome] {
         g_debug("orderSync: no answer within %s", "the order time-out");
         outcome.setValue(false);
     });
-    issue(sendAndReport(services, std::move(body), outcome));
+    issue(sendAndReport(services, std::move(body), outcome, std::move(hold)));
     auto answered = outcome.task();
     const bool accepted = co_await answered;
     co_return accepted;

@@ -9,6 +9,7 @@
 #include "async/lifetime_guard.h"
 #include "async/task.h"
 #include "flows/flow_services.h"
+#include "flows/orderHistory/order_sends.h"
 #include "models/customer/customer.h"
 #include "models/order/order_model.h"
 #include "models/payment/payment.h"
@@ -24,11 +25,13 @@ namespace pos {
 // A placement stores the order as "unsync" and empties the cart in one transaction, writes the
 // running totals and the order count, and only then sends the order; the order becomes "sync"
 // when the server accepts it. A send that fails or outlasts the order time-out leaves it
-// "unsync" for the order history to send again; the sale is complete either way.
+// "unsync" for the order history to send again; the sale is complete either way. The order is
+// held in OrderSends from before it is stored until its send has truly ended (a late answer
+// included), so nothing else sends it meanwhile.
 class PaymentBlock {
   public:
-    PaymentBlock(FlowServices services, CartCountNotifier& cart, PaymentProvider& payments,
-                 std::chrono::milliseconds orderTimeout);
+    PaymentBlock(FlowServices services, OrderSends& sends, CartCountNotifier& cart,
+                 PaymentProvider& payments, std::chrono::milliseconds orderTimeout);
     PaymentBlock(const PaymentBlock&) = delete;
     PaymentBlock& operator=(const PaymentBlock&) = delete;
 
@@ -43,6 +46,9 @@ class PaymentBlock {
     Task<std::optional<OrderModel>> orderSyncWithServer(Customer customer, std::int64_t priceListId,
                                                         std::optional<User> cashier);
     bool isPlacing() const { return placing_; }
+    // Emitted with each order placed (stored, its send over); the root wakes the background
+    // sender and reloads the history on it.
+    sigc::signal<void(const OrderModel&)>& signalPlaced() { return placed_; }
 
     // The session and login numbers in the order's name: zeros are put in front while a counter
     // from 0 does not exceed `width` less the text's current length (7 gives 0007 at width 5).
@@ -57,13 +63,16 @@ class PaymentBlock {
                                           std::optional<User> cashier);
     // True when the server accepted the order within the time-out.
     static Task<bool> sendOrder(FlowServices services, std::string body,
-                                std::chrono::milliseconds timeout);
+                                std::chrono::milliseconds timeout,
+                                std::shared_ptr<OrderSends::Hold> hold);
 
     FlowServices services_;
+    OrderSends& sends_;
     CartCountNotifier& cart_;
     PaymentProvider& payments_;
     std::chrono::milliseconds orderTimeout_;
     bool placing_ = false;
+    sigc::signal<void(const OrderModel&)> placed_;
     LifetimeGuard guard_;
 };
 

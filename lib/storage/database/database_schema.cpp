@@ -61,6 +61,15 @@ END;
 CREATE INDEX IF NOT EXISTS products_barcode ON products(barcode);
 )sql";
 
+// Beside the orders table: the request text each order was first sent with (so a re-send carries
+// everything the first send did), and the indexes the history, the re-sends and the sender read
+// through. Added when missing, also on a file made by an earlier version.
+constexpr const char* kOrderSupport = R"sql(
+CREATE TABLE IF NOT EXISTS order_requests(name TEXT PRIMARY KEY, body TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS orders_name ON orders(name);
+CREATE INDEX IF NOT EXISTS orders_by_status ON orders(status, creation_date, name);
+)sql";
+
 int userVersion(SqliteConnection& db) {
     auto statement = db.prepare("PRAGMA user_version");
     return statement.step() ? int(statement.column(0).get<std::int64_t>()) : 0;
@@ -101,6 +110,9 @@ void prepareDatabase(SqliteConnection& db) {
                 db.exec(table);
             }
             db.exec("PRAGMA user_version=" + std::to_string(kDatabaseVersion));
+        }
+        if (exists(db, "table", "orders")) {
+            db.exec(kOrderSupport);
         }
         if (exists(db, "table", "products")) {
             try {

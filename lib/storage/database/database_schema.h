@@ -8,7 +8,8 @@ inline constexpr int kDatabaseVersion = 1;
 
 // Sets the connection up for the till (write-ahead journal, full sync, waiting for another till
 // process instead of failing) and, on a new file, creates the ten tables. The product search
-// index is added beside them when missing, also on a file made by another version.
+// index, the order request texts and the order indexes are added beside them when missing, also
+// on a file made by another version.
 void prepareDatabase(SqliteConnection& db);
 
 // Whether products can be searched through the search index (false on a file whose products

@@ -11,6 +11,7 @@
 #include "models/category/category.h"
 #include "models/customer/customer.h"
 #include "models/holdCart/hold_cart_model.h"
+#include "models/order/order_data.h"
 #include "models/order/order_model.h"
 #include "models/payment/payment.h"
 #include "models/pricelist/price_list_item.h"
@@ -69,6 +70,23 @@ class MyDatabase {
     Task<std::vector<OrderModel>> getOrders();
     // Orders stamped from `from` to `to`, both included (microseconds since 1970).
     Task<std::vector<OrderModel>> getOrdersByDate(std::int64_t from, std::int64_t to);
+    // The order rows as the history lists them: id, name, creation_date and status, without the
+    // content, in stored order; by date, those stamped from `from` to `to`, both included.
+    Task<std::vector<OrderData>> getOrderRows();
+    Task<std::vector<OrderData>> getOrderRowsByDate(std::int64_t from, std::int64_t to);
+    // The content of the order of that name; nothing when none is stored.
+    Task<std::optional<OrderModel>> getOrder(std::string name);
+    // What sending a stored order again needs: its status, content, and the request text it was
+    // first sent with (absent for an order stored before these were kept).
+    struct OrderToResend {
+        std::string status;
+        std::string content;
+        std::optional<std::string> request;
+    };
+    Task<std::optional<OrderToResend>> getOrderToResend(std::string name);
+    // The names of the "unsync" orders, oldest first.
+    Task<std::vector<std::string>> getUnsyncOrderNames();
+    Task<std::int64_t> countUnsyncOrders();
     Task<std::vector<HoldCartModel>> getHoldCarts();
     // The latest order stamp stored; nothing while no order is.
     Task<std::optional<std::int64_t>> getLastOrderStamp();
@@ -95,10 +113,12 @@ class MyDatabase {
     // Fails before writing anything when creationDate is not a decimal integer.
     Task<void> insertOrder(std::string name, std::string creationDate, std::string status,
                            std::string content);
-    // Stores a placed order and empties the cart in one transaction: after a crash either the
-    // sale is still in the cart or the order is stored, never both.
+    // Stores a placed order, with the request text it is sent with, and empties the cart in one
+    // transaction: after a crash either the sale is still in the cart or the order is stored,
+    // never both.
     Task<void> insertOrderAndEmptyCart(std::string name, std::int64_t creationDate,
-                                       std::string status, std::string content);
+                                       std::string status, std::string content,
+                                       std::optional<std::string> request = std::nullopt);
     Task<void> updateOrderStatus(std::string name, std::string status, std::string content);
     Task<void> insertHoldCartData(std::string date, std::string holdJson);
     Task<void> removeCartHold(std::string date);

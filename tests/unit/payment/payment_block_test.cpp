@@ -73,7 +73,7 @@ struct PaymentBlockTest : test::FlowTest {
 
     void open() {
         cart = std::make_unique<CartCountNotifier>(db, clock);
-        block = std::make_unique<PaymentBlock>(services(), *cart, payments, 10s);
+        block = std::make_unique<PaymentBlock>(services(), sends, *cart, payments, 10s);
         settle();
     }
 
@@ -121,6 +121,7 @@ struct PaymentBlockTest : test::FlowTest {
                                   .count());
     }
 
+    OrderSends sends;
     PaymentProvider payments;
     std::unique_ptr<CartCountNotifier> cart;
     std::unique_ptr<PaymentBlock> block;
@@ -208,6 +209,9 @@ TEST_F(PaymentBlockTest, ScriptedSaleSendsExactlyTheRequestAndStoresItSynced) {
               std::vector<std::string>{"kvel 0012-001-" + stamp + "|" + stamp + "|sync"});
     EXPECT_EQ(column("SELECT content FROM orders"),
               std::vector<std::string>{dumpJson(placed->toJson())});
+    // Beside it, the request text a re-send repeats.
+    EXPECT_EQ(column("SELECT name || '|' || body FROM order_requests"),
+              std::vector<std::string>{*order.name + "|" + expected});
 
     // The sale is over: cart, its table and the payment lines are empty; the figures moved.
     EXPECT_EQ(cart->count(), 0u);
@@ -220,10 +224,11 @@ TEST_F(PaymentBlockTest, ScriptedSaleSendsExactlyTheRequestAndStoresItSynced) {
     EXPECT_FALSE(block->isPlacing());
 
     // The history sees it on the online tab.
-    OrderProvider history(db);
+    OrderProvider history(db, clock, sends);
     settle();
     ASSERT_EQ(history.shownOrders().size(), 1u);
-    EXPECT_EQ(history.shownOrders()[0], *placed);
+    EXPECT_EQ(history.shownOrders()[0].name, order.name);
+    EXPECT_EQ(syncWait(history.loadOrder(*order.name)), *placed);
     history.setOfflineSelect(true);
     EXPECT_TRUE(history.shownOrders().empty());
 }
@@ -278,7 +283,7 @@ TEST_F(PaymentBlockTest, UnreachableServerStillCompletesTheSaleUnsynced) {
     EXPECT_EQ(syncWait(prefs.getTotalCash()), 10.0);
     EXPECT_EQ(syncWait(prefs.getLastOrderId()), 1);
 
-    OrderProvider history(db);
+    OrderProvider history(db, clock, sends);
     settle();
     EXPECT_TRUE(history.shownOrders().empty());
     history.setOfflineSelect(true);
@@ -361,7 +366,7 @@ TEST_F(PaymentBlockTest, OrdersOfOneSecondGetStampsOfTheirOwnAcrossRestarts) {
     placeOne(1);
     placeOne(2);
     // A restarted till (a new flow, nothing kept in memory) whose clock went back an hour.
-    block = std::make_unique<PaymentBlock>(services(), *cart, payments, 10s);
+    block = std::make_unique<PaymentBlock>(services(), sends, *cart, payments, 10s);
     clock.setNow(fromLocal({2024, 3, 5, 14, 4, 5}));
     placeOne(3);
 

@@ -58,7 +58,9 @@ TEST(PlacementCrash, Child) {
     CartCountNotifier cart(db, systemClock());
     syncWait(cart.fetchCartProductFromDatabase());
     PaymentProvider payments;
-    PaymentBlock block({dio, prefs, db, systemClock()}, cart, payments, std::chrono::seconds(10));
+    OrderSends sends;
+    PaymentBlock block({dio, prefs, db, systemClock()}, sends, cart, payments,
+                       std::chrono::seconds(10));
     auto cash = std::make_shared<Payment>();
     cash->id = 1;
     cash->name = "Cash";
