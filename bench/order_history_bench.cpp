@@ -66,8 +66,6 @@ struct History {
         pos::syncWait(db->database());
         pos::SqliteConnection raw(folder / "pos.db");
         raw.exec("BEGIN");
-        auto insert = raw.prepare(
-            "INSERT INTO orders(name, creation_date, status, content) VALUES (?,?,?,?)");
         // Orders through March 2024, about one in five still unsent.
         const auto first = pos::fromLocal({2024, 3, 1, 8, 0, 0});
         for (int i = 0; i < kOrders; ++i) {
@@ -77,6 +75,8 @@ struct History {
                     .count();
             const std::string name = "kvel 0012-001-" + std::to_string(stamp);
             const char* status = i % 5 == 0 ? "unsync" : "sync";
+            auto insert = raw.prepare(
+                "INSERT INTO orders(name, creation_date, status, content) VALUES (?,?,?,?)");
             insert.bind(1, std::string_view(name));
             insert.bind(2, stamp);
             insert.bind(3, std::string_view(status));
