@@ -23,6 +23,7 @@ const SettingKey kKeys[] = {
     {"server", "api_credential", &Settings::apiCredential},
     {"server", "connect_timeout_s", &Settings::connectTimeoutSeconds},
     {"server", "timeout_s", &Settings::timeoutSeconds},
+    {"server", "order_timeout_s", &Settings::orderTimeoutSeconds},
     {"login", "user", &Settings::loginUser},
     {"login", "password", &Settings::loginPassword},
     {"shop", "phone", &Settings::shopPhone},

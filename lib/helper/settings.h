@@ -13,6 +13,8 @@ struct Settings {
     std::string apiCredential;  // the whole "Authorization" header value
     int connectTimeoutSeconds = 10;
     int timeoutSeconds = 30;
+    // Seconds an order send may take before the order is kept to send later.
+    int orderTimeoutSeconds = 10;
     // [login]: optional pre-fill of the login form.
     std::string loginUser;
     std::string loginPassword;

@@ -1,5 +1,6 @@
 #include "providers/shared_state.h"
 
+#include "flows/orderHistory/order_sends.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "providers/country_notifier.h"
@@ -12,7 +13,12 @@
 namespace pos {
 
 void provideSharedState(StateScope& scope, std::function<AppServices&()> services) {
-    scope.provide<OrderProvider>([] { return std::make_unique<OrderProvider>(); });
+    scope.provide<OrderSends>([] { return std::make_unique<OrderSends>(); });
+    scope.provide<OrderProvider>([services, &scope] {
+        auto& app = services();
+        return std::make_unique<OrderProvider>(app.database(), app.clock(),
+                                               scope.get<OrderSends>());
+    });
     scope.provide<CartCountNotifier>([services] {
         auto& app = services();
         return std::make_unique<CartCountNotifier>(app.database(), app.clock());
@@ -26,7 +32,10 @@ void provideSharedState(StateScope& scope, std::function<AppServices&()> service
     });
     scope.provide<SearchProvider>(
         [services] { return std::make_unique<SearchProvider>(services().database()); });
-    scope.provide<UserProvider>([] { return std::make_unique<UserProvider>(); });
+    scope.provide<UserProvider>([services] {
+        auto& app = services();
+        return std::make_unique<UserProvider>(app.database(), app.prefs(), app.clock());
+    });
     scope.provide<PaymentProvider>([] { return std::make_unique<PaymentProvider>(); });
     scope.provide<HoldCartProvider>(
         [services] { return std::make_unique<HoldCartProvider>(services().database()); });

@@ -70,6 +70,19 @@ std::optional<std::string> header(SoupMessageHeaders* headers, const char* name)
     return std::string(value);
 }
 
+// The ids of the orders an order-sync body carries, for faults aimed at one order.
+std::vector<std::string> orderIdsOf(const std::string& body) {
+    std::vector<std::string> ids;
+    const auto envelope = nlohmann::json::parse(body, nullptr, false);
+    if (!envelope.is_object() || !envelope.contains("orders") || !envelope["orders"].is_array())
+        return ids;
+    for (const auto& order : envelope["orders"]) {
+        if (order.is_object() && order.contains("id") && order["id"].is_string())
+            ids.push_back(order["id"].get<std::string>());
+    }
+    return ids;
+}
+
 bool fromLoopback(SoupServerMessage* message) {
     GSocketAddress* address = soup_server_message_get_remote_address(message);
     if (!address || !G_IS_INET_SOCKET_ADDRESS(address)) return false;
@@ -188,7 +201,9 @@ void BackofficeServer::handle(SoupServerMessage* message, const std::string& pat
     if (auto text = request.queryValue("offset")) {
         if (auto value = parseWhole(*text)) offset = *value;
     }
-    const auto fault = faults_.take(endpoint.name, offset);
+    const auto fault = faults_.take(
+        endpoint.name, offset,
+        endpoint.name == "orderSync" ? orderIdsOf(request.body) : std::vector<std::string>{});
     if (!fault) {
         finish(message, endpoint, request, Fault::Kind::None, 0);
         return;
@@ -214,7 +229,9 @@ void BackofficeServer::handle(SoupServerMessage* message, const std::string& pat
             } catch (const std::exception& error) {
                 respond(message, ApiReply::httpError(500, error.what()));
             }
-            if (delayed->fault.kind != Fault::Kind::Drop) soup_server_message_unpause(message);
+            const auto kind = delayed->fault.kind;
+            if (kind != Fault::Kind::Drop && kind != Fault::Kind::DropAfter)
+                soup_server_message_unpause(message);
             g_object_unref(message);
             self->delayed_.remove_if([delayed](const auto& d) { return d.get() == delayed; });
             return G_SOURCE_REMOVE;
@@ -231,6 +248,10 @@ void BackofficeServer::finish(SoupServerMessage* message, const Endpoint& endpoi
         case Fault::Kind::Status:
             respond(message, ApiReply::httpError(status, "Injected fault"));
             return;
+        case Fault::Kind::DropAfter:
+            // The request is served (an order is stored), then the answer is lost.
+            answer(endpoint, request);
+            [[fallthrough]];
         case Fault::Kind::Drop: {
             GIOStream* connection = soup_server_message_steal_connection(message);
             if (connection) {
@@ -239,6 +260,9 @@ void BackofficeServer::finish(SoupServerMessage* message, const Endpoint& endpoi
             }
             return;
         }
+        case Fault::Kind::Refuse:
+            respond(message, ApiReply::refusal("Injected refusal", 200));
+            return;
         case Fault::Kind::Malformed: {
             ApiReply reply;
             reply.bytes = R"({"success": true, "message": "cut sh)";

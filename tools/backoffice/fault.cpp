@@ -40,7 +40,8 @@ Fault Fault::parse(const std::string& text) {
         const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
         auto setKind = [&](Kind kind) {
             if (fault.kind != Kind::None)
-                throw std::invalid_argument("one of status, drop, malformed, empty only");
+                throw std::invalid_argument(
+                    "one of status, drop, drop-after, refuse, malformed, empty only");
             fault.kind = kind;
         };
         if (key == "delay") {
@@ -52,6 +53,17 @@ Fault Fault::parse(const std::string& text) {
                 throw std::invalid_argument("status must be 100 to 599");
         } else if (key == "drop") {
             setKind(Kind::Drop);
+        } else if (key == "drop-after") {
+            setKind(Kind::DropAfter);
+        } else if (key == "refuse") {
+            setKind(Kind::Refuse);
+        } else if (key == "id") {
+            if (value.empty()) throw std::invalid_argument("\"id\" needs an order id");
+            fault.orderId = value;
+        } else if (key == "rate") {
+            fault.rate = static_cast<int>(wholeValue(item, value));
+            if (*fault.rate < 1 || *fault.rate > 100)
+                throw std::invalid_argument("rate must be 1 to 100");
         } else if (key == "malformed") {
             setKind(Kind::Malformed);
         } else if (key == "empty") {
@@ -86,6 +98,12 @@ std::string Fault::describe() const {
         case Kind::Drop:
             add("drop");
             break;
+        case Kind::DropAfter:
+            add("drop-after");
+            break;
+        case Kind::Refuse:
+            add("refuse");
+            break;
         case Kind::Malformed:
             add("malformed");
             break;
@@ -94,6 +112,8 @@ std::string Fault::describe() const {
             break;
     }
     if (offset) add("offset=" + std::to_string(*offset));
+    if (orderId) add("id=" + *orderId);
+    if (rate) add("rate=" + std::to_string(*rate));
     if (times) add("times=" + std::to_string(*times));
     return text;
 }

@@ -82,6 +82,15 @@ CREATE TRIGGER IF NOT EXISTS customers_search_update AFTER UPDATE ON customers B
 END;
 )sql";
 
+// Beside the orders table: the request text each order was first sent with (so a re-send carries
+// everything the first send did), and the indexes the history, the re-sends and the sender read
+// through. Added when missing, also on a file made by an earlier version.
+constexpr const char* kOrderSupport = R"sql(
+CREATE TABLE IF NOT EXISTS order_requests(name TEXT PRIMARY KEY, body TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS orders_name ON orders(name);
+CREATE INDEX IF NOT EXISTS orders_by_status ON orders(status, creation_date, name);
+)sql";
+
 int userVersion(SqliteConnection& db) {
     auto statement = db.prepare("PRAGMA user_version");
     return statement.step() ? int(statement.column(0).get<std::int64_t>()) : 0;
@@ -138,6 +147,9 @@ void prepareDatabase(SqliteConnection& db) {
         }
         addSearchIndex(db, "products", kProductSearchIndex);
         addSearchIndex(db, "customers", kCustomerSearchIndex);
+        if (exists(db, "table", "orders")) {
+            db.exec(kOrderSupport);
+        }
         db.exec("COMMIT");
     } catch (...) {
         db.rollbackIfActive();

@@ -374,6 +374,78 @@ Task<std::vector<OrderModel>> MyDatabase::getOrdersByDate(std::int64_t from, std
         });
 }
 
+namespace {
+constexpr const char* kOrderRowColumns = "SELECT id, name, creation_date, status FROM orders";
+}  // namespace
+
+Task<std::vector<OrderData>> MyDatabase::getOrderRows() {
+    return readAll<OrderData>("getOrderRows", std::string(kOrderRowColumns) + " ORDER BY id");
+}
+
+Task<std::vector<OrderData>> MyDatabase::getOrderRowsByDate(std::int64_t from, std::int64_t to) {
+    return awaited<std::vector<OrderData>>(
+        "getOrderRowsByDate", Kind::Read, [from, to](SqliteConnection& db) {
+            auto statement = db.prepare(std::string(kOrderRowColumns) +
+                                        " WHERE creation_date >= ? AND creation_date <= ? "
+                                        "ORDER BY id");
+            statement.bind(1, from);
+            statement.bind(2, to);
+            return readRecords<OrderData>(statement);
+        });
+}
+
+Task<std::optional<OrderModel>> MyDatabase::getOrder(std::string name) {
+    return awaited<std::optional<OrderModel>>(
+        "getOrder", Kind::Read,
+        [name = std::move(name)](SqliteConnection& db) -> std::optional<OrderModel> {
+            auto statement = db.prepare("SELECT content FROM orders WHERE name = ? ORDER BY id");
+            statement.bind(1, std::string_view(name));
+            if (!statement.step()) {
+                return std::nullopt;
+            }
+            return OrderModel::fromJson(Json::parse(columnText(statement.column(0)).value_or("")));
+        });
+}
+
+Task<std::optional<MyDatabase::OrderToResend>> MyDatabase::getOrderToResend(std::string name) {
+    return awaited<std::optional<OrderToResend>>(
+        "getOrderToResend", Kind::Read,
+        [name = std::move(name)](SqliteConnection& db) -> std::optional<OrderToResend> {
+            auto statement = db.prepare(
+                "SELECT o.status, o.content, r.body FROM orders o LEFT JOIN order_requests r "
+                "ON r.name = o.name WHERE o.name = ? ORDER BY o.id");
+            statement.bind(1, std::string_view(name));
+            if (!statement.step()) {
+                return std::nullopt;
+            }
+            return OrderToResend{columnText(statement.column(0)).value_or(""),
+                                 columnText(statement.column(1)).value_or(""),
+                                 columnText(statement.column(2))};
+        });
+}
+
+Task<std::vector<std::string>> MyDatabase::getUnsyncOrderNames() {
+    return awaited<std::vector<std::string>>(
+        "getUnsyncOrderNames", Kind::Read, [](SqliteConnection& db) {
+            auto statement = db.prepare(
+                "SELECT name FROM orders WHERE status = 'unsync' AND name IS NOT NULL "
+                "ORDER BY creation_date, id");
+            std::vector<std::string> names;
+            while (statement.step()) {
+                names.push_back(columnText(statement.column(0)).value_or(""));
+            }
+            return names;
+        });
+}
+
+Task<std::int64_t> MyDatabase::countUnsyncOrders() {
+    return awaited<std::int64_t>("countUnsyncOrders", Kind::Read, [](SqliteConnection& db) {
+        auto statement = db.prepare("SELECT COUNT(*) FROM orders WHERE status = 'unsync'");
+        statement.step();
+        return statement.column(0).get<std::int64_t>();
+    });
+}
+
 Task<std::vector<StoredHoldCart>> MyDatabase::getHoldCarts() {
     return awaited<std::vector<StoredHoldCart>>(
         "getHoldCarts", Kind::Read, [](SqliteConnection& db) {
@@ -386,6 +458,21 @@ Task<std::vector<StoredHoldCart>> MyDatabase::getHoldCarts() {
                         Json::parse(columnText(row["holdModelList"]).value_or("")))});
             });
             return carts;
+        });
+}
+
+Task<std::optional<std::int64_t>> MyDatabase::getLastOrderStamp() {
+    return awaited<std::optional<std::int64_t>>(
+        "getLastOrderStamp", Kind::Read, [](SqliteConnection& db) -> std::optional<std::int64_t> {
+            auto statement = db.prepare("SELECT MAX(creation_date) FROM orders");
+            if (!statement.step()) {
+                return std::nullopt;
+            }
+            const Json value = statement.column(0);
+            if (!value.is_number_integer()) {
+                return std::nullopt;
+            }
+            return value.get<std::int64_t>();
         });
 }
 
@@ -617,6 +704,36 @@ Task<void> MyDatabase::insertOrder(std::string name, std::string creationDate, s
             statement.bind(4, std::string_view(content));
             statement.run();
             return db.lastInsertRowid();
+        });
+    std::int64_t rowId = co_await pending;
+    g_debug("OrderInserted %lld", static_cast<long long>(rowId));
+}
+
+Task<void> MyDatabase::insertOrderAndEmptyCart(std::string name, std::int64_t creationDate,
+                                               std::string status, std::string content,
+                                               std::optional<std::string> request) {
+    auto pending = awaited<std::int64_t>(
+        "insertOrderAndEmptyCart", Kind::Write,
+        [name = std::move(name), creationDate, status = std::move(status),
+         content = std::move(content), request = std::move(request)](SqliteConnection& db) {
+            // One job is one savepoint of one transaction: both statements land, or neither.
+            auto statement = db.prepare(
+                "INSERT Into orders (name,creation_date,status,content) VALUES (?,?,?,?)");
+            statement.bind(1, std::string_view(name));
+            statement.bind(2, creationDate);
+            statement.bind(3, std::string_view(status));
+            statement.bind(4, std::string_view(content));
+            statement.run();
+            const std::int64_t rowId = db.lastInsertRowid();
+            if (request) {
+                auto kept =
+                    db.prepare("INSERT OR REPLACE INTO order_requests (name, body) VALUES (?, ?)");
+                kept.bind(1, std::string_view(name));
+                kept.bind(2, std::string_view(*request));
+                kept.run();
+            }
+            db.exec("DELETE FROM cart");
+            return rowId;
         });
     std::int64_t rowId = co_await pending;
     g_debug("OrderInserted %lld", static_cast<long long>(rowId));

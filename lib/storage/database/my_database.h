@@ -13,6 +13,7 @@
 #include "models/customer/customer.h"
 #include "models/holdCart/hold_cart_model.h"
 #include "models/holdCart/stored_hold_cart.h"
+#include "models/order/order_data.h"
 #include "models/order/order_model.h"
 #include "models/payment/payment.h"
 #include "models/pricelist/price_list_item.h"
@@ -73,8 +74,27 @@ class MyDatabase {
     Task<std::vector<OrderModel>> getOrders();
     // Orders stamped from `from` to `to`, both included (microseconds since 1970).
     Task<std::vector<OrderModel>> getOrdersByDate(std::int64_t from, std::int64_t to);
+    // The order rows as the history lists them: id, name, creation_date and status, without the
+    // content, in stored order; by date, those stamped from `from` to `to`, both included.
+    Task<std::vector<OrderData>> getOrderRows();
+    Task<std::vector<OrderData>> getOrderRowsByDate(std::int64_t from, std::int64_t to);
+    // The content of the order of that name; nothing when none is stored.
+    Task<std::optional<OrderModel>> getOrder(std::string name);
+    // What sending a stored order again needs: its status, content, and the request text it was
+    // first sent with (absent for an order stored before these were kept).
+    struct OrderToResend {
+        std::string status;
+        std::string content;
+        std::optional<std::string> request;
+    };
+    Task<std::optional<OrderToResend>> getOrderToResend(std::string name);
+    // The names of the "unsync" orders, oldest first.
+    Task<std::vector<std::string>> getUnsyncOrderNames();
+    Task<std::int64_t> countUnsyncOrders();
     // In row order, each with its row id.
     Task<std::vector<StoredHoldCart>> getHoldCarts();
+    // The latest order stamp stored; nothing while no order is.
+    Task<std::optional<std::int64_t>> getLastOrderStamp();
 
     // Writes. Boolean-or-value fields of the records passed by non-const reference are turned
     // into "1" or "0" on the caller's record when the write is issued.
@@ -107,6 +127,12 @@ class MyDatabase {
     // Fails before writing anything when creationDate is not a decimal integer.
     Task<void> insertOrder(std::string name, std::string creationDate, std::string status,
                            std::string content);
+    // Stores a placed order, with the request text it is sent with, and empties the cart in one
+    // transaction: after a crash either the sale is still in the cart or the order is stored,
+    // never both.
+    Task<void> insertOrderAndEmptyCart(std::string name, std::int64_t creationDate,
+                                       std::string status, std::string content,
+                                       std::optional<std::string> request = std::nullopt);
     Task<void> updateOrderStatus(std::string name, std::string status, std::string content);
     Task<void> insertHoldCartData(std::string date, std::string holdJson);
     // Deletes the held cart of that row only.

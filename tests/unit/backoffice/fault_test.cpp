@@ -59,10 +59,53 @@ TEST(BackofficeFaults, AFailingPageFailsOnlyAtItsOffsetAndOnlySoOften) {
     EXPECT_EQ(page(20), 200u) << "used up after two failures";
 }
 
+// Faults aimed at the order sync: a lost answer after the order was kept, a refusal, one order
+// only, a share of the requests.
+TEST(BackofficeFaults, OrderSyncFaultsStrikeTheOrdersTheyName) {
+    BackofficeProcess backoffice;
+    const auto order = [](const std::string& id) {
+        return R"({"config_id":"1","session_id":1,"orders":[{"id":")" + id + R"(","name":"kvel )" +
+               id + R"(","amount_total":"1.0","amount_paid":1.0}]})";
+    };
+    const auto send = [&](const std::string& id) {
+        return apiCall(backoffice, "POST", "sync/orders", order(id));
+    };
+
+    // drop-after: no answer, but the order is kept; its re-send finds it there.
+    backoffice.setFault("orderSync:drop-after,times=1");
+    EXPECT_TRUE(send("A").error.has_value());
+    EXPECT_EQ(send("A").json()["message"], "0 orders received, 1 already received before");
+
+    // refuse: answered, success false, nothing kept.
+    backoffice.setFault("orderSync:refuse,times=1");
+    const auto refused = send("B");
+    EXPECT_EQ(refused.status, 200u);
+    EXPECT_EQ(refused.json()["success"], false);
+    EXPECT_EQ(send("B").json()["message"], "1 order received");
+
+    // id: that order is struck, every time; the others pass.
+    backoffice.setFault("orderSync:status=503,id=C");
+    EXPECT_EQ(send("C").status, 503u);
+    EXPECT_EQ(send("D").json()["success"], true);
+    EXPECT_EQ(send("C").status, 503u);
+    backoffice.clearFaults();
+
+    // rate: a share of the matching requests, not all and not none.
+    backoffice.setFault("orderSync:status=503,rate=50");
+    int struck = 0;
+    for (int i = 0; i < 40; ++i) {
+        struck += send("R" + std::to_string(i)).status == 503u;
+    }
+    EXPECT_GT(struck, 5);
+    EXPECT_LT(struck, 35);
+}
+
 TEST(BackofficeFaults, ABadFaultIsRefused) {
     BackofficeProcess backoffice;
-    for (const char* bad : {"getUOM", "nowhere:drop", "getUOM:status=abc", "getUOM:status=42",
-                            "getUOM:drop,empty", "getUOM:offset=3", "getUOM:times=0"}) {
+    for (const char* bad :
+         {"getUOM", "nowhere:drop", "getUOM:status=abc", "getUOM:status=42", "getUOM:drop,empty",
+          "getUOM:offset=3", "getUOM:times=0", "orderSync:refuse,drop-after",
+          "orderSync:refuse,id=", "orderSync:refuse,rate=0", "orderSync:refuse,rate=101"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(backoffice.setFault(bad), std::runtime_error);
     }

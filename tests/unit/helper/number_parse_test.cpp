@@ -59,9 +59,16 @@ TEST(ParseCashierAmount, AcceptsOnlyPlainFiniteDecimals) {
     }
 }
 
-TEST(ParseTypedMoney, ReadsACommaAsAPointAndNoSign) {
+TEST(ParseTypedMoney, ReadsACommaAsAPointAndOnlyFiniteAmountsWithoutSign) {
     const std::string tooLarge(400, '9');
     const ParseCase cases[] = {
+        {"29,99", 29.99},
+        {" 12,50 ", 12.5},
+        {"1e999", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1,000.50", std::nullopt},
+        {"12abc", std::nullopt},
         {"12,5", 12.5},
         {"12.5", 12.5},
         {",5", 0.5},

@@ -22,6 +22,7 @@ void expectDefaults(const Settings& settings) {
     EXPECT_EQ(settings.apiCredential, "");
     EXPECT_EQ(settings.connectTimeoutSeconds, 10);
     EXPECT_EQ(settings.timeoutSeconds, 30);
+    EXPECT_EQ(settings.orderTimeoutSeconds, 10);
     EXPECT_EQ(settings.loginUser, "");
     EXPECT_EQ(settings.loginPassword, "");
     EXPECT_EQ(settings.shopPhone, "");
@@ -38,6 +39,7 @@ base_url = https://shop.test:8443
 api_credential = Basic dGlsbDpzZWNyZXQ=
 connect_timeout_s = 4
 timeout_s = 45
+order_timeout_s = 7
 [login]
 user = anna
 password = p=ss word
@@ -53,6 +55,7 @@ min_length = 6
     EXPECT_EQ(settings.apiCredential, "Basic dGlsbDpzZWNyZXQ=");
     EXPECT_EQ(settings.connectTimeoutSeconds, 4);
     EXPECT_EQ(settings.timeoutSeconds, 45);
+    EXPECT_EQ(settings.orderTimeoutSeconds, 7);
     EXPECT_EQ(settings.loginUser, "anna");
     EXPECT_EQ(settings.loginPassword, "p=ss word");
     EXPECT_EQ(settings.shopPhone, "+44 20 7946 0000");
@@ -69,6 +72,7 @@ TEST(SettingsTest, ExampleFileFillsEverySetting) {
     EXPECT_TRUE(settings.apiCredential.starts_with("Basic "));
     EXPECT_EQ(settings.connectTimeoutSeconds, 10);
     EXPECT_EQ(settings.timeoutSeconds, 30);
+    EXPECT_EQ(settings.orderTimeoutSeconds, 10);
     EXPECT_EQ(settings.loginUser, "cashier");
     EXPECT_EQ(settings.loginPassword, "cashier");
     EXPECT_FALSE(settings.shopPhone.empty());

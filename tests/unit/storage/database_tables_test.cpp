@@ -18,7 +18,8 @@ TEST_F(DatabaseTest, FirstStartCreatesTheFileWithTheTenTablesAndEmptyReads) {
     EXPECT_TRUE(std::filesystem::exists(file()));
     EXPECT_EQ(column("PRAGMA user_version"), Strings{"1"});
     EXPECT_EQ(column("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
-                     "'%search%' AND name <> 'sqlite_sequence' ORDER BY rowid"),
+                     "'%search%' AND name NOT IN ('sqlite_sequence', 'order_requests') "
+                     "ORDER BY rowid"),
               (Strings{
                   "CREATE TABLE country(id INTEGER PRIMARY KEY, name TEXT, vat_label TEXT)",
                   "CREATE TABLE products(id INTEGER PRIMARY KEY, uom_id INTEGER, unit_count "
@@ -363,6 +364,39 @@ TEST_F(DatabaseTest, OrdersAreReadFromTheirContentAndFilteredByInclusiveDates) {
     syncWait(db().updateOrderStatus("Shop/0001", "sync", R"({"sync_status":"resent"})"));
     EXPECT_EQ(column("SELECT status FROM orders"), (Strings{"sync", "sync", "sync"}));
     EXPECT_EQ(statuses(syncWait(db().getOrders())), (Strings{"resent", "sync", "resent"}));
+}
+
+// The history lists rows without their content; a re-send reads the request text kept beside
+// the order, which a file of an earlier version gains when it is opened.
+TEST_F(DatabaseTest, OrderRowsUnsentNamesAndKeptRequests) {
+    syncWait(db().database());
+    database.reset();
+    execRaw("DROP TABLE order_requests; DROP INDEX orders_name; DROP INDEX orders_by_status");
+    syncWait(db().insertOrder("kvel 3", "300", "unsync", R"({"sync_status":"unsync"})"));
+    syncWait(db().insertOrderAndEmptyCart("kvel 1", 100, "unsync", R"({"sync_status":"unsync"})",
+                                          R"({"request":1})"));
+    syncWait(db().insertOrderAndEmptyCart("kvel 2", 200, "sync", R"({"sync_status":"sync"})"));
+
+    Strings listed;
+    for (const auto& row : syncWait(db().getOrderRows())) {
+        EXPECT_FALSE(row.content);
+        listed.push_back(*row.name + "|" + std::to_string(*row.creationDate) + "|" + *row.status);
+    }
+    EXPECT_EQ(listed, (Strings{"kvel 3|300|unsync", "kvel 1|100|unsync", "kvel 2|200|sync"}));
+    EXPECT_EQ(syncWait(db().getOrderRowsByDate(100, 200)).size(), 2u);
+    EXPECT_EQ(syncWait(db().getUnsyncOrderNames()), (Strings{"kvel 1", "kvel 3"}));
+    EXPECT_EQ(syncWait(db().countUnsyncOrders()), 2);
+
+    auto kept = syncWait(db().getOrderToResend("kvel 1"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->status, "unsync");
+    EXPECT_EQ(kept->request, R"({"request":1})");
+    auto old = syncWait(db().getOrderToResend("kvel 3"));
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(old->request);
+    EXPECT_EQ(old->content, R"({"sync_status":"unsync"})");
+    EXPECT_FALSE(syncWait(db().getOrderToResend("kvel 9")));
+    EXPECT_EQ(syncWait(db().getOrder("kvel 2"))->syncStatus, "sync");
 }
 
 TEST_F(DatabaseTest, HeldCartsAreRemovedByTheirRowIdOnly) {
