@@ -13,7 +13,9 @@ constexpr char kLineFeed = '\n';
 // ESC t: code page 858.
 constexpr char kCodePage858 = 19;
 
-std::string byte(int value) { return std::string(1, static_cast<char>(value)); }
+std::string byte(int value) {
+    return std::string(1, static_cast<char>(value));
+}
 
 // The characters from `from` on, at most `count` of them.
 std::string_view characters(std::string_view text, int from, int count) {
@@ -87,8 +89,7 @@ EscPosWriter& EscPosWriter::text(std::string_view text) {
     return *this;
 }
 
-EscPosWriter& EscPosWriter::text(std::string_view text, int size, EscAlign alignment,
-                                 bool bolded) {
+EscPosWriter& EscPosWriter::text(std::string_view text, int size, EscAlign alignment, bool bolded) {
     return fontSize(size).align(alignment).bold(bolded).text(text);
 }
 
@@ -157,7 +158,8 @@ std::vector<std::string> splitName(std::string_view name, int width) {
         const std::string_view head = characters(rest, 0, width);
         const auto blank = head.rfind(' ');
         // A blank only at the very start would make an empty piece: cut at the width instead.
-        const std::size_t cut = (blank == std::string_view::npos || blank == 0) ? head.size() : blank;
+        const std::size_t cut =
+            (blank == std::string_view::npos || blank == 0) ? head.size() : blank;
         pieces.emplace_back(rest.substr(0, cut));
         rest.remove_prefix(cut);
         rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));

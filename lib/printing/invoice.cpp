@@ -25,11 +25,17 @@ std::string upper(const std::string& text) {
 }
 
 // A discount or total shows only from 1 on: fractions of a unit are not worth a row.
-bool worthARow(double amount) { return std::trunc(amount) >= 1; }
+bool worthARow(double amount) {
+    return std::trunc(amount) >= 1;
+}
 
-std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
+std::string text(const std::optional<std::string>& value) {
+    return value.value_or("");
+}
 
-bool present(const std::optional<std::string>& value) { return value && !value->empty(); }
+bool present(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
 
 }  // namespace
 
@@ -37,7 +43,9 @@ Invoice::Invoice(Order order, Customer customer, ReceiptServices services)
     : order(std::move(order)), customer(std::move(customer)), services_(services) {}
 
 Task<void> Invoice::paymentName() {
-    const std::vector<Payment> methods = co_await services_.db.getPaymentMethods();
+    // Tasks are awaited as named locals: g++ 12 frees temporaries of a co_await twice.
+    auto reading = services_.db.getPaymentMethods();
+    const std::vector<Payment> methods = co_await reading;
     payments.clear();
     for (const PaymentIds& entry : order.paymentMethodId.value_or(std::vector<PaymentIds>{})) {
         InvoicePayment payment{entry.amount, ""};
@@ -60,12 +68,16 @@ double Invoice::getTotalDiscounts() {
 }
 
 Task<void> Invoice::setValues() {
-    agentName = co_await services_.prefs.getsAgentName();
-    co_await paymentName();
+    auto agent = services_.prefs.getsAgentName();
+    agentName = co_await agent;
+    auto naming = paymentName();
+    co_await naming;
     getTotalDiscounts();
 }
 
-std::string Invoice::now() const { return formatDateTime(localNow(services_.clock)); }
+std::string Invoice::now() const {
+    return formatDateTime(localNow(services_.clock));
+}
 
 std::string Invoice::money(const std::string& number) const {
     return SessionCurrency::symbol() + number;
@@ -94,12 +106,13 @@ PdfFlow Invoice::layout() const {
 
     auto& body = flow.body;
     for (const Line& line : order.lines.value_or(std::vector<Line>{})) {
-        body.emplace_back(PdfRow{text(line.displayName), money(text(line.priceUnit)), 14, false, true});
+        body.emplace_back(
+            PdfRow{text(line.displayName), money(text(line.priceUnit)), 14, false, true});
         const double discount = line.discount.value_or(0.0);
         if (worthARow(discount)) {
-            body.emplace_back(PdfRow{texts.translate("discount") + ": " + twoDecimals(discount) + "%",
-                                     twoDecimals(line.discountAmount.value_or(0.0)), 14, false,
-                                     true});
+            body.emplace_back(
+                PdfRow{texts.translate("discount") + ": " + twoDecimals(discount) + "%",
+                       twoDecimals(line.discountAmount.value_or(0.0)), 14, false, true});
         }
         body.emplace_back(PdfSpace{14});
     }
@@ -114,11 +127,12 @@ PdfFlow Invoice::layout() const {
     }
     body.emplace_back(PdfSpace{16});
     body.emplace_back(PdfRow{texts.translate("change"),
-                             money(twoDecimals(order.amountReturn.value_or(0.0))), 16, false, true});
+                             money(twoDecimals(order.amountReturn.value_or(0.0))), 16, false,
+                             true});
     body.emplace_back(PdfSpace{16});
     if (worthARow(totalDiscount)) {
-        body.emplace_back(PdfRow{texts.translate("discounts"), money(numberToText(totalDiscount)), 14,
-                                 false, true});
+        body.emplace_back(PdfRow{texts.translate("discounts"), money(numberToText(totalDiscount)),
+                                 14, false, true});
     }
     body.emplace_back(PdfSpace{10});
     body.emplace_back(PdfText{texts.translate("order") + " " + text(order.id), 14});
@@ -127,12 +141,13 @@ PdfFlow Invoice::layout() const {
 }
 
 Task<std::string> Invoice::buildPdf() {
-    co_await setValues();
+    auto values = setValues();
+    co_await values;
     PdfFlow flow = layout();
     std::filesystem::path font = services_.assets.path(kMoneyFont);
-    co_return co_await runOnWorkerThread([flow = std::move(flow), font = std::move(font)] {
-        return renderPdf(flow, font);
-    });
+    auto drawing = runOnWorkerThread(
+        [flow = std::move(flow), font = std::move(font)] { return renderPdf(flow, font); });
+    co_return co_await drawing;
 }
 
 MonoImage Invoice::printerLogo() const {
@@ -180,9 +195,9 @@ std::string Invoice::printerBytes(int lineWidth, const MonoImage& logo) const {
     }
     printer.text("");
     printer.fontSize(kMedium).bold(true);
-    printer.row({{upper(texts.translate("total")), ReceiptColumns::kTotalLabelWidth, EscAlign::Left},
-                 {" " + money(text(order.amountTotal)), columns.totalAmountWidth(),
-                  EscAlign::Right}});
+    printer.row(
+        {{upper(texts.translate("total")), ReceiptColumns::kTotalLabelWidth, EscAlign::Left},
+         {" " + money(text(order.amountTotal)), columns.totalAmountWidth(), EscAlign::Right}});
     auto amountRow = [&](std::string label, std::string amount) {
         printer.row({{std::move(label), columns.labelWidth(), EscAlign::Left},
                      {std::move(amount), ReceiptColumns::kAmountWidth, EscAlign::Right}});
@@ -206,7 +221,8 @@ std::string Invoice::printerBytes(int lineWidth, const MonoImage& logo) const {
 Task<std::string> generateInvoice(PageFormat, Order order, Customer customer,
                                   ReceiptServices services) {
     Invoice invoice(std::move(order), std::move(customer), services);
-    co_return co_await invoice.buildPdf();
+    auto building = invoice.buildPdf();
+    co_return co_await building;
 }
 
 }  // namespace pos

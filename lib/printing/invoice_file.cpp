@@ -22,7 +22,7 @@ std::filesystem::path invoiceFilePath(const std::filesystem::path& folder) {
 Task<std::filesystem::path> saveInvoiceFile(std::string bytes, std::filesystem::path folder) {
     std::filesystem::path path = invoiceFilePath(folder);
     g_debug("Save as file %s ...", path.c_str());
-    co_return co_await runOnWorkerThread([bytes = std::move(bytes), folder, path] {
+    auto writing = runOnWorkerThread([bytes = std::move(bytes), folder, path] {
         std::error_code made;
         std::filesystem::create_directories(folder, made);
         GError* error = nullptr;
@@ -37,6 +37,7 @@ Task<std::filesystem::path> saveInvoiceFile(std::string bytes, std::filesystem::
         }
         return path;
     });
+    co_return co_await writing;
 }
 
 }  // namespace pos

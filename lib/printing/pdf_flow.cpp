@@ -25,8 +25,8 @@ struct Deleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
 using Cairo = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
-using FontDescription =
-    std::unique_ptr<PangoFontDescription, Deleter<PangoFontDescription, pango_font_description_free>>;
+using FontDescription = std::unique_ptr<PangoFontDescription,
+                                        Deleter<PangoFontDescription, pango_font_description_free>>;
 
 template <typename T>
 struct GObjectDeleter {
@@ -119,7 +119,11 @@ class Painter {
         return static_cast<double>(height) / PANGO_SCALE;
     }
 
-    static double inkWidth(PangoLayout* layout) {
+    static double baseline(PangoLayout* layout) {
+        return static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    }
+
+    static double naturalWidth(PangoLayout* layout) {
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         return static_cast<double>(logical.width) / PANGO_SCALE;
@@ -139,17 +143,24 @@ class Painter {
     }
 
     double placeItem(const PdfRow& row, double top, bool draw) {
-        auto right = layout(row.right, row.size, row.rightMoney, PdfPage::kColumn, PANGO_ALIGN_RIGHT);
+        auto right =
+            layout(row.right, row.size, row.rightMoney, PdfPage::kColumn, PANGO_ALIGN_RIGHT);
         pango_layout_set_width(right.get(), -1);
-        const double rightWidth = std::min(inkWidth(right.get()), PdfPage::kColumn);
+        const double rightWidth = std::min(naturalWidth(right.get()), PdfPage::kColumn);
         pango_layout_set_width(right.get(), static_cast<int>(PdfPage::kColumn * PANGO_SCALE));
-        const double leftWidth = std::max(PdfPage::kColumn - rightWidth - kRowGap, PdfPage::kColumn / 4);
+        const double leftWidth =
+            std::max(PdfPage::kColumn - rightWidth - kRowGap, PdfPage::kColumn / 4);
         auto left = layout(row.left, row.size, row.leftMoney, leftWidth, PANGO_ALIGN_LEFT);
+        // The two faces differ: their first baselines are lined up, as text on one line is.
+        const double leftBaseline = baseline(left.get());
+        const double rightBaseline = baseline(right.get());
+        const double leftTop = std::max(rightBaseline - leftBaseline, 0.0);
+        const double rightTop = std::max(leftBaseline - rightBaseline, 0.0);
         if (draw) {
-            show(left.get(), kColumnLeft, top);
-            show(right.get(), kColumnLeft, top);
+            show(left.get(), kColumnLeft, top + leftTop);
+            show(right.get(), kColumnLeft, top + rightTop);
         }
-        return std::max(height(left.get()), height(right.get()));
+        return std::max(leftTop + height(left.get()), rightTop + height(right.get()));
     }
 
     double placeItem(const PdfSpace& space, double, bool) { return space.height; }

@@ -47,7 +47,9 @@ PdfPreview::~PdfPreview() {
     }
 }
 
-int PdfPreview::pageCount() const { return poppler_document_get_n_pages(document_); }
+int PdfPreview::pageCount() const {
+    return poppler_document_get_n_pages(document_);
+}
 
 double PdfPreview::pageWidth(int page) const {
     double width = 0;

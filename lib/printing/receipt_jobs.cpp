@@ -32,9 +32,11 @@ Task<void> printInvoice(Order order, Customer customer, ReceiptServices services
             throw PrinterError("No receipt printer is set up.");
         }
         Invoice invoice(std::move(order), std::move(customer), services);
-        co_await invoice.setValues();
+        auto values = invoice.setValues();
+        co_await values;
         std::string bytes = invoice.printerBytes(printer->columns(), invoice.printerLogo());
-        co_await printer->send(std::move(bytes));
+        auto sending = printer->send(std::move(bytes));
+        co_await sending;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -65,9 +67,11 @@ Task<void> openDrawerForCashSale(Order order, MyDatabase& db,
         co_return;
     }
     try {
-        const std::vector<Payment> methods = co_await db.getPaymentMethods();
+        auto reading = db.getPaymentMethods();
+        const std::vector<Payment> methods = co_await reading;
         if (paidInCash(order, methods)) {
-            co_await printer->send(EscPosWriter::drawerPulse());
+            auto sending = printer->send(EscPosWriter::drawerPulse());
+            co_await sending;
         }
     } catch (const std::exception& error) {
         g_debug("The cash drawer did not open: %s", error.what());

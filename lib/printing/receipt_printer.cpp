@@ -1,10 +1,10 @@
 #include "printing/receipt_printer.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <glib.h>
 #include <netdb.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -96,8 +96,9 @@ struct Delivery {
     Deadline deadline;
 
     std::string tookTooLong() const {
-        return "The receipt printer at " + address.describe() + " did not take the receipt within " +
-               seconds(options.timeout) + ". Is it out of paper?";
+        return "The receipt printer at " + address.describe() +
+               " did not take the receipt within " + seconds(options.timeout) +
+               ". Is it out of paper?";
     }
 };
 
@@ -169,8 +170,8 @@ FileDescriptor connectTo(const Delivery& delivery) {
         throw PrinterError("The receipt printer at " + address.describe() +
                            " refused the connection. Is it switched on?");
     }
-    throw PrinterError("The receipt printer at " + address.describe() + " cannot be reached: " +
-                       std::strerror(lastError));
+    throw PrinterError("The receipt printer at " + address.describe() +
+                       " cannot be reached: " + std::strerror(lastError));
 }
 
 // One byte of answer, or nothing when the printer hung up.
@@ -243,8 +244,8 @@ void deliverToDeviceFile(const Delivery& delivery, std::string_view bytes) {
                 throw PrinterError("The till may not write to the receipt printer at " + path +
                                    ". Its user needs to be in the printer's group.");
             default:
-                throw PrinterError("The receipt printer at " + path + " cannot be opened: " +
-                                   std::strerror(errno));
+                throw PrinterError("The receipt printer at " + path +
+                                   " cannot be opened: " + std::strerror(errno));
         }
     }
     writeAll(delivery, device.get(), bytes, false);
@@ -389,11 +390,11 @@ PrinterAddress PrinterAddress::parse(std::string_view device) {
     if (device.starts_with("cups:")) {
         address.kind = Kind::PrintQueue;
         address.queue = device.substr(5);
-        const bool named = !address.queue.empty() && address.queue.front() != '-' &&
-                           std::none_of(address.queue.begin(), address.queue.end(), [](char c) {
-                               return c == ' ' || c == '/' || c == '#' ||
-                                      static_cast<unsigned char>(c) < 0x20;
-                           });
+        const bool named =
+            !address.queue.empty() && address.queue.front() != '-' &&
+            std::none_of(address.queue.begin(), address.queue.end(), [](char c) {
+                return c == ' ' || c == '/' || c == '#' || static_cast<unsigned char>(c) < 0x20;
+            });
         if (!named) {
             throw PrinterError("The print queue \"" + address.queue + "\" is not a valid name.");
         }
@@ -432,7 +433,8 @@ ReceiptPrinterOptions ReceiptPrinterOptions::fromSettings(const Settings& settin
 }
 
 DeviceReceiptPrinter::DeviceReceiptPrinter(ReceiptPrinterOptions options, Clock& clock)
-    : options_(std::move(options)), address_(PrinterAddress::parse(options_.device)),
+    : options_(std::move(options)),
+      address_(PrinterAddress::parse(options_.device)),
       clock_(clock) {}
 
 Task<void> DeviceReceiptPrinter::send(std::string bytes) {
@@ -450,10 +452,10 @@ Task<void> DeviceReceiptPrinter::send(std::string bytes) {
     Timer guard = clock_.schedule(
         options_.timeout + kGrace,
         [done, message = "The receipt printer at " + address_.describe() +
-                         " did not answer within " + seconds(options_.timeout) + "."] {
-            done.setError(std::make_exception_ptr(PrinterError(message)));
-        });
-    co_await done.task();
+                         " did not answer within " + seconds(options_.timeout) +
+                         "."] { done.setError(std::make_exception_ptr(PrinterError(message))); });
+    auto delivered = done.task();
+    co_await delivered;
 }
 
 std::shared_ptr<ReceiptPrinter> receiptPrinterFromSettings(const Settings& settings, Clock& clock) {

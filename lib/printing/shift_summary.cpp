@@ -45,7 +45,9 @@ ShiftSummaryDocument::ShiftSummaryDocument(ShiftSummary summary, const AppLocali
                                            const Clock& clock)
     : summary_(std::move(summary)), texts_(texts), clock_(clock) {}
 
-std::string ShiftSummaryDocument::now() const { return formatDateTime(localNow(clock_)); }
+std::string ShiftSummaryDocument::now() const {
+    return formatDateTime(localNow(clock_));
+}
 
 std::vector<ShiftSummaryDocument::Line> ShiftSummaryDocument::totals() const {
     const CashClose& close = summary_.close;
@@ -65,9 +67,13 @@ std::vector<ShiftSummaryDocument::Line> ShiftSummaryDocument::totals() const {
 
 PdfFlow ShiftSummaryDocument::layout() const {
     PdfFlow flow;
-    flow.header = {PdfText{texts_.translate("closingControl"), 16}, PdfText{summary_.shop, 12},
+    flow.header = {PdfText{texts_.translate("closingControl"), 16},
+                   PdfText{summary_.shop, 12},
                    PdfText{summary_.cashier, 12},
-                   PdfText{now(), 12}, PdfSpace{8}, PdfDivider{75}, PdfSpace{16}};
+                   PdfText{now(), 12},
+                   PdfSpace{8},
+                   PdfDivider{75},
+                   PdfSpace{16}};
     auto& body = flow.body;
     for (Line& line : totals()) {
         body.emplace_back(PdfRow{std::move(line.label), std::move(line.amount), 14, false, true});
@@ -75,9 +81,11 @@ PdfFlow ShiftSummaryDocument::layout() const {
     for (const ShiftMethod& method : shiftMethods(summary_)) {
         body.emplace_back(PdfSpace{16});
         body.emplace_back(PdfRow{method.name, "", 14});
-        body.emplace_back(PdfRow{texts_.translate("expected"), amount(method.expected), 12, false, true});
+        body.emplace_back(
+            PdfRow{texts_.translate("expected"), amount(method.expected), 12, false, true});
         if (method.counted) {
-            body.emplace_back(PdfRow{texts_.translate("counted"), amount(method.counted), 12, false, true});
+            body.emplace_back(
+                PdfRow{texts_.translate("counted"), amount(method.counted), 12, false, true});
             body.emplace_back(
                 PdfRow{texts_.translate("difference"), amount(method.difference), 12, false, true});
         }
@@ -134,9 +142,9 @@ Task<std::string> buildShiftSummaryPdf(ShiftSummary summary, const AppLocalizati
                                        const Clock& clock, AssetBundle& assets) {
     PdfFlow flow = ShiftSummaryDocument(std::move(summary), texts, clock).layout();
     std::filesystem::path font = assets.path(Invoice::kMoneyFont);
-    co_return co_await runOnWorkerThread([flow = std::move(flow), font = std::move(font)] {
-        return renderPdf(flow, font);
-    });
+    auto drawing = runOnWorkerThread(
+        [flow = std::move(flow), font = std::move(font)] { return renderPdf(flow, font); });
+    co_return co_await drawing;
 }
 
 Task<void> printShiftSummary(ShiftSummary summary, const AppLocalizations& texts,
@@ -145,8 +153,10 @@ Task<void> printShiftSummary(ShiftSummary summary, const AppLocalizations& texts
         if (!printer) {
             throw PrinterError("No receipt printer is set up.");
         }
-        co_await printer->send(
-            ShiftSummaryDocument(std::move(summary), texts, clock).printerBytes(printer->columns()));
+        std::string bytes =
+            ShiftSummaryDocument(std::move(summary), texts, clock).printerBytes(printer->columns());
+        auto sending = printer->send(std::move(bytes));
+        co_await sending;
     } catch (const PrinterError& error) {
         g_debug("Error printing the shift summary: %s", error.what());
         throw;

@@ -11,7 +11,9 @@ namespace {
 const std::string ESC = "\x1b";
 const std::string GS = "\x1d";
 
-std::string byte(int value) { return std::string(1, static_cast<char>(value)); }
+std::string byte(int value) {
+    return std::string(1, static_cast<char>(value));
+}
 
 TEST(ReceiptNameSplit, SplitsAtTheLastBlankWithinTheWidth) {
     struct Case {
@@ -22,12 +24,16 @@ TEST(ReceiptNameSplit, SplitsAtTheLastBlankWithinTheWidth) {
     const Case cases[] = {
         {"Espresso", 18, {"Espresso"}},
         {"Exactly eighteen c", 18, {"Exactly eighteen c"}},
-        // 30 characters, blanks at the 11th and 25th.
-        {"Strawberry MilkshakevanillaXtra large", 18, {"Strawberry", "MilkshakevanillaXt", "ra large"}},
-        {"AbcdefghiJ KlmnopqrstuvwxY Zabc", 18, {"AbcdefghiJ", "KlmnopqrstuvwxY", "Zabc"}},
+        // A hard cut after a cut at a blank.
+        {"Strawberry MilkshakevanillaXtra large",
+         18,
+         {"Strawberry", "MilkshakevanillaXt", "ra large"}},
+        // 30 characters, blanks at the 11th and 25th: rows of 10, 13 and 5.
+        {"AbcdefghiJ KlmnopqrstuvW Xyzab", 18, {"AbcdefghiJ", "KlmnopqrstuvW", "Xyzab"}},
         // 25 characters without a blank.
         {"ABCDEFGHIJKLMNOPQRSTUVWXY", 18, {"ABCDEFGHIJKLMNOPQR", "STUVWXY"}},
-        // Blanks after a cut are dropped; characters, not bytes, are counted.
+        // Blanks after a cut are dropped, those inside a piece kept; characters, not bytes,
+        // are counted.
         {"Crème brûlée   au caramel", 12, {"Crème", "brûlée   au", "caramel"}},
         {"", 18, {""}},
     };
@@ -35,18 +41,6 @@ TEST(ReceiptNameSplit, SplitsAtTheLastBlankWithinTheWidth) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(splitName(c.name, c.width), c.pieces);
     }
-}
-
-TEST(ReceiptNameSplit, ThirtyCharacterNameGivesRowsOfTenThirteenAndFive) {
-    const std::string name = "AbcdefghiJ KlmnopqrstuvW Xyzab";
-    ASSERT_EQ(name.size(), 30u);
-    ASSERT_EQ(name[10], ' ');
-    ASSERT_EQ(name[24], ' ');
-    const auto pieces = splitName(name, 18);
-    ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_EQ(pieces[0].size(), 10u);
-    EXPECT_EQ(pieces[1].size(), 13u);
-    EXPECT_EQ(pieces[2].size(), 5u);
 }
 
 TEST(ReceiptColumnsTest, PriceColumnWidensForLongPricesAndNamesTakeTheRest) {
@@ -73,7 +67,10 @@ TEST(EscPosWriterTest, RowsWrapInsideTheirColumnsAndTextUsesTheCodePage) {
     printer.row({{"Flat white", 6, EscAlign::Left}, {"€3.20", 8, EscAlign::Right}});
     printer.text("naïve – ok");
     const std::string left = ESC + "a" + byte(0);
-    EXPECT_EQ(printer.bytes(), left + "Flat w   \xd5" "3.20\n" + "hite\n" + "na\x8b" "ve ? ok\n");
+    const std::string euro = byte(0xd5);
+    const std::string iDiaeresis = byte(0x8b);
+    EXPECT_EQ(printer.bytes(),
+              left + "Flat w   " + euro + "3.20\n" + "hite\n" + "na" + iDiaeresis + "ve ? ok\n");
 }
 
 TEST(EscPosWriterTest, DrawerPulseIsEscP) {

@@ -48,8 +48,7 @@ TEST_F(PdfPreviewTest, PagesOfTheVeryBytesAreDrawnAtMost700Wide) {
     Order order = smallOrder();
     std::vector<Line> lines(40, makeLine("Item", "1.0"));
     order.lines = lines;
-    const std::string pdf =
-        syncWait(generateInvoice(PageFormat::A4, order, customer, services()));
+    const std::string pdf = syncWait(generateInvoice(PageFormat::A4, order, customer, services()));
     PdfPreview preview(pdf);
     EXPECT_EQ(preview.pageCount(), pdfPages(pdf));
     EXPECT_NEAR(preview.pageWidth(0), 595.28, 0.01);

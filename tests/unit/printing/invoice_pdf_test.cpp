@@ -18,9 +18,9 @@ TEST_F(InvoicePdfTest, ReceiptShowsHeaderLinesTotalsPaymentsAndFooter) {
     ASSERT_TRUE(pdf.starts_with("%PDF-"));
     EXPECT_EQ(pdfPages(pdf), 1);
     const std::string text = pdfText(pdf);
-    for (const char* expected : {"Ralmo Tessaro POS", "tel - +1 555 0100", "shop.test",
-                                 "servedBy Alice", "Ann Lee", "555-0101", "Order ORD-7",
-                                 "2024-03-05 15:04:05"}) {
+    for (const char* expected :
+         {"Ralmo Tessaro POS", "tel - +1 555 0100", "shop.test", "servedBy Alice", "Ann Lee",
+          "555-0101", "Order ORD-7", "2024-03-05 15:04:05"}) {
         EXPECT_NE(lineWith(text, {expected}), "") << expected << " in\n" << text;
     }
     EXPECT_NE(lineWith(text, {"Espresso", "$2.5"}), "") << text;
@@ -139,11 +139,10 @@ TEST_F(InvoicePdfTest, ManyLinesContinueOnPagesThatEachCarryTheWholeHeader) {
 TEST_F(InvoicePdfTest, MissingFontOrLogoFailsTheDocument) {
     for (const char* missing : {"font/Roboto-Medium.ttf", "images/logo.png"}) {
         SCOPED_TRACE(missing);
-        TempDir copy;
-        std::filesystem::copy(assets.root(), copy.path() / "assets",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::remove(copy.path() / "assets" / missing);
-        AssetBundle partial(copy.path() / "assets");
+        const auto copy = dir / ("without-" + std::filesystem::path(missing).filename().string());
+        std::filesystem::copy(assets.root(), copy, std::filesystem::copy_options::recursive);
+        std::filesystem::remove(copy / missing);
+        AssetBundle partial(copy);
         ReceiptServices broken{db, prefs, clock, settings, partial, texts};
         EXPECT_THROW(syncWait(generateInvoice(PageFormat::A4, smallOrder(), customer, broken)),
                      AssetNotFound);

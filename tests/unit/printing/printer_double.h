@@ -33,7 +33,9 @@ class PrinterDouble {
     }
     ~PrinterDouble() {
         stop_ = true;
-        worker_.join();
+        if (worker_.joinable()) {
+            worker_.join();
+        }
         close(listener_);
     }
 
@@ -48,14 +50,17 @@ class PrinterDouble {
     }
 
   private:
+    // Whether the descriptor has something to read; what is pending is read before a stop.
     bool wait(int fd) {
-        while (!stop_) {
+        for (;;) {
             pollfd ready{fd, POLLIN, 0};
             if (poll(&ready, 1, 20) > 0) {
                 return true;
             }
+            if (stop_) {
+                return false;
+            }
         }
-        return false;
     }
 
     void serve() {
@@ -79,7 +84,7 @@ class PrinterDouble {
             }
         }
         while (mode_ == Mode::Silent && !stop_) {
-            wait(listener_);
+            usleep(20000);
         }
         close(connection);
     }

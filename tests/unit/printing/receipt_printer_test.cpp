@@ -128,7 +128,8 @@ TEST(ReceiptPrinterTest, PrintQueueGetsTheBytesThroughLpAsOneArgumentVector) {
     std::ofstream(lp) << "#!/bin/sh\n"
                          "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n"
                          "cat > \"$(dirname \"$0\")/stdin\"\n"
-                         "[ \"$2\" = \"broken\" ] && { echo 'lp: The printer or class does not exist.' >&2; exit 1; }\n"
+                         "[ \"$2\" = \"broken\" ] && { echo 'lp: The printer or class does not "
+                         "exist.' >&2; exit 1; }\n"
                          "exit 0\n";
     chmod(lp.c_str(), 0755);
     const std::string path = getenv("PATH");

@@ -46,19 +46,18 @@ TEST_F(ShiftSummaryTest, MethodsCarryExpectedCountedAndDifference) {
 TEST_F(ShiftSummaryTest, PdfShowsTheShiftFigures) {
     const std::string text =
         pdfText(syncWait(buildShiftSummaryPdf(summary(), texts, clock, assets)));
-    for (const auto& parts : std::vector<std::vector<std::string>>{
-             {"Closing Control"},
-             {"Main Street"},
-             {"Alice"},
-             {"2024-03-05 15:04:05"},
-             {"Total 12 order", "$640.50"},
-             {"Cash"},
-             {"Expected", "$500.00"},
-             {"Counted", "$480.00"},
-             {"Difference", "$-20.00"},
-             {"Card"},
-             {"Expected", "$140.50"},
-             {"Two notes of 10 set aside"}}) {
+    for (const auto& parts : std::vector<std::vector<std::string>>{{"Closing Control"},
+                                                                   {"Main Street"},
+                                                                   {"Alice"},
+                                                                   {"2024-03-05 15:04:05"},
+                                                                   {"Total 12 order", "$640.50"},
+                                                                   {"Cash"},
+                                                                   {"Expected", "$500.00"},
+                                                                   {"Counted", "$480.00"},
+                                                                   {"Difference", "$-20.00"},
+                                                                   {"Card"},
+                                                                   {"Expected", "$140.50"},
+                                                                   {"Two notes of 10 set aside"}}) {
         EXPECT_NE(lineWith(text, parts), "") << parts.front() << " in\n" << text;
     }
 }
@@ -67,8 +66,9 @@ TEST_F(ShiftSummaryTest, PrinterStreamShowsTheSameFigures) {
     const std::string bytes = ShiftSummaryDocument(summary(), texts, clock).printerBytes(32);
     EXPECT_TRUE(bytes.starts_with("\x1b@"));
     EXPECT_TRUE(bytes.ends_with("\x1dVB" + std::string(1, '\0')));
-    for (const char* line : {"Total 12 order           $640.50\n", "Difference               $-20.00\n",
-                             "Counted                  $480.00\n", "Two notes of 10 set aside\n"}) {
+    for (const char* line :
+         {"Total 12 order           $640.50\n", "Difference               $-20.00\n",
+          "Counted                  $480.00\n", "Two notes of 10 set aside\n"}) {
         EXPECT_NE(bytes.find(line), std::string::npos) << line;
     }
 }
