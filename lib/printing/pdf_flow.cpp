@@ -6,6 +6,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,9 +93,14 @@ class Painter {
         pango_cairo_update_context(cairo_, context_.get());
     }
 
-    // Draws the block at the current height (or only measures it) and returns its height.
-    double place(const PdfBlock& block, double top, bool draw) {
-        return std::visit([&](const auto& item) { return placeItem(item, top, draw); }, block);
+    // A block laid out once: its height, and how to draw it at a given top.
+    struct Placed {
+        double height = 0;
+        std::function<void(double top)> draw;
+    };
+
+    Placed prepare(const PdfBlock& block) {
+        return std::visit([&](const auto& item) { return prepareItem(item); }, block);
     }
 
   private:
@@ -134,76 +140,92 @@ class Painter {
         pango_cairo_show_layout(cairo_, layout);
     }
 
-    double placeItem(const PdfText& text, double top, bool draw) {
-        auto made = layout(text.text, text.size, text.money, PdfPage::kColumn, PANGO_ALIGN_CENTER);
-        if (draw) {
-            show(made.get(), kColumnLeft, top);
-        }
-        return height(made.get());
+    using SharedLayout = std::shared_ptr<PangoLayout>;
+    static SharedLayout shared(Layout made) { return SharedLayout(made.release(), g_object_unref); }
+
+    Placed prepareItem(const PdfText& text) {
+        auto made =
+            shared(layout(text.text, text.size, text.money, PdfPage::kColumn, PANGO_ALIGN_CENTER));
+        return {height(made.get()),
+                [this, made](double top) { show(made.get(), kColumnLeft, top); }};
     }
 
-    double placeItem(const PdfRow& row, double top, bool draw) {
-        auto right =
+    Placed prepareItem(const PdfRow& row) {
+        Layout right =
             layout(row.right, row.size, row.rightMoney, PdfPage::kColumn, PANGO_ALIGN_RIGHT);
         pango_layout_set_width(right.get(), -1);
         const double rightWidth = std::min(naturalWidth(right.get()), PdfPage::kColumn);
         pango_layout_set_width(right.get(), static_cast<int>(PdfPage::kColumn * PANGO_SCALE));
         const double leftWidth =
             std::max(PdfPage::kColumn - rightWidth - kRowGap, PdfPage::kColumn / 4);
-        auto left = layout(row.left, row.size, row.leftMoney, leftWidth, PANGO_ALIGN_LEFT);
+        Layout left = layout(row.left, row.size, row.leftMoney, leftWidth, PANGO_ALIGN_LEFT);
         // The two faces differ: their first baselines are lined up, as text on one line is.
         const double leftBaseline = baseline(left.get());
         const double rightBaseline = baseline(right.get());
         const double leftTop = std::max(rightBaseline - leftBaseline, 0.0);
         const double rightTop = std::max(leftBaseline - rightBaseline, 0.0);
-        if (draw) {
-            show(left.get(), kColumnLeft, top + leftTop);
-            show(right.get(), kColumnLeft, top + rightTop);
-        }
-        return std::max(leftTop + height(left.get()), rightTop + height(right.get()));
+        const double high = std::max(leftTop + height(left.get()), rightTop + height(right.get()));
+        return {high, [this, left = shared(std::move(left)), right = shared(std::move(right)),
+                       leftTop, rightTop](double top) {
+                    show(left.get(), kColumnLeft, top + leftTop);
+                    show(right.get(), kColumnLeft, top + rightTop);
+                }};
     }
 
-    double placeItem(const PdfSpace& space, double, bool) { return space.height; }
+    Placed prepareItem(const PdfSpace& space) {
+        return {space.height, [](double) {}};
+    }
 
-    double placeItem(const PdfDivider& divider, double top, bool draw) {
+    Placed prepareItem(const PdfDivider& divider) {
         constexpr double kThickness = 1;
-        if (draw) {
-            cairo_set_line_width(cairo_, kThickness);
-            cairo_move_to(cairo_, kColumnLeft + divider.indent, top + kThickness / 2);
-            cairo_line_to(cairo_, kColumnLeft + PdfPage::kColumn - divider.indent,
-                          top + kThickness / 2);
-            cairo_stroke(cairo_);
-        }
-        return kThickness;
+        return {kThickness, [this, indent = divider.indent](double top) {
+                    cairo_set_line_width(cairo_, kThickness);
+                    cairo_move_to(cairo_, kColumnLeft + indent, top + kThickness / 2);
+                    cairo_line_to(cairo_, kColumnLeft + PdfPage::kColumn - indent,
+                                  top + kThickness / 2);
+                    cairo_stroke(cairo_);
+                }};
     }
 
-    double placeItem(const PdfImage& image, double top, bool draw) {
-        Surface picture(cairo_image_surface_create_from_png(image.png.c_str()));
-        if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) {
-            throw std::runtime_error("the picture " + image.png.string() + " cannot be read: " +
-                                     cairo_status_to_string(cairo_surface_status(picture.get())));
-        }
-        const double width = cairo_image_surface_get_width(picture.get());
-        const double high = cairo_image_surface_get_height(picture.get());
+    Placed prepareItem(const PdfImage& image) {
+        cairo_surface_t* picture = this->picture(image.png);
+        const double width = cairo_image_surface_get_width(picture);
+        const double high = cairo_image_surface_get_height(picture);
         if (width <= 0 || high <= 0) {
-            return image.boxHeight;
+            return {image.boxHeight, [](double) {}};
         }
         const double scale = std::min(PdfPage::kColumn / width, image.boxHeight / high);
-        if (draw) {
-            cairo_save(cairo_);
-            cairo_translate(cairo_, kColumnLeft + (PdfPage::kColumn - width * scale) / 2,
-                            top + (image.boxHeight - high * scale) / 2);
-            cairo_scale(cairo_, scale, scale);
-            cairo_set_source_surface(cairo_, picture.get(), 0, 0);
-            cairo_paint(cairo_);
-            cairo_restore(cairo_);
+        return {image.boxHeight, [=, this, box = image.boxHeight](double top) {
+                    cairo_save(cairo_);
+                    cairo_translate(cairo_, kColumnLeft + (PdfPage::kColumn - width * scale) / 2,
+                                    top + (box - high * scale) / 2);
+                    cairo_scale(cairo_, scale, scale);
+                    cairo_set_source_surface(cairo_, picture, 0, 0);
+                    cairo_paint(cairo_);
+                    cairo_restore(cairo_);
+                }};
+    }
+
+    // Each picture is read once per document, and drawn from the one surface on every page so
+    // that the document holds it once.
+    cairo_surface_t* picture(const std::filesystem::path& png) {
+        auto& kept = pictures_[png.string()];
+        if (!kept) {
+            kept.reset(cairo_image_surface_create_from_png(png.c_str()));
+            if (const auto status = cairo_surface_status(kept.get());
+                status != CAIRO_STATUS_SUCCESS) {
+                kept.reset();
+                throw std::runtime_error("the picture " + png.string() +
+                                         " cannot be read: " + cairo_status_to_string(status));
+            }
         }
-        return image.boxHeight;
+        return kept.get();
     }
 
     cairo_t* cairo_;
     Context context_;
     const PangoFontDescription& money_;
+    std::map<std::string, Surface> pictures_;
 };
 
 }  // namespace
@@ -220,19 +242,25 @@ std::string renderPdf(const PdfFlow& flow, const std::filesystem::path& moneyFon
     cairo_set_source_rgb(cairo.get(), 0, 0, 0);
     Painter painter(cairo.get(), shared.map, money);
 
+    // The header is laid out once and drawn on every page.
+    std::vector<Painter::Placed> header;
+    for (const PdfBlock& block : flow.header) {
+        header.push_back(painter.prepare(block));
+    }
     double y = 0;
     double bodyTop = 0;
     auto startPage = [&] {
         y = PdfPage::kMargin;
-        for (const PdfBlock& block : flow.header) {
-            y += painter.place(block, y, true);
+        for (const Painter::Placed& placed : header) {
+            placed.draw(y);
+            y += placed.height;
         }
         bodyTop = y;
     };
     startPage();
     for (const PdfBlock& block : flow.body) {
-        const double height = painter.place(block, y, false);
-        if (y + height > kBottom && y > bodyTop) {
+        const Painter::Placed placed = painter.prepare(block);
+        if (y + placed.height > kBottom && y > bodyTop) {
             cairo_show_page(cairo.get());
             startPage();
             // Space that falls at a page break is not carried over.
@@ -240,7 +268,8 @@ std::string renderPdf(const PdfFlow& flow, const std::filesystem::path& moneyFon
                 continue;
             }
         }
-        y += painter.place(block, y, true);
+        placed.draw(y);
+        y += placed.height;
     }
     cairo.reset();
     cairo_surface_finish(surface.get());
