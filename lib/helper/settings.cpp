@@ -14,7 +14,7 @@ namespace {
 struct SettingKey {
     const char* group;
     const char* name;
-    std::variant<std::string Settings::*, int Settings::*> field;
+    std::variant<std::string Settings::*, int Settings::*, bool Settings::*> field;
 };
 
 // Every key of the settings file; a new setting is one line here and one member above.
@@ -30,6 +30,11 @@ const SettingKey kKeys[] = {
     {"shop", "web", &Settings::shopWeb},
     {"scanner", "max_key_gap_ms", &Settings::scannerMaxKeyGapMs},
     {"scanner", "min_length", &Settings::scannerMinLength},
+    {"printer", "device", &Settings::printerDevice},
+    {"printer", "columns", &Settings::printerColumns},
+    {"printer", "cash_drawer", &Settings::printerCashDrawer},
+    {"printer", "timeout_s", &Settings::printerTimeoutSeconds},
+    {"printer", "check_status", &Settings::printerCheckStatus},
 };
 
 using KeyFile = std::unique_ptr<GKeyFile, decltype(&g_key_file_free)>;
@@ -58,6 +63,22 @@ void readWhole(GKeyFile* file, const SettingKey& key, int Settings::*field, Sett
     settings.*field = value;
 }
 
+void readFlag(GKeyFile* file, const SettingKey& key, bool Settings::*field, Settings& settings,
+              const std::filesystem::path& path) {
+    if (!g_key_file_has_key(file, key.group, key.name, nullptr)) {
+        return;
+    }
+    GError* error = nullptr;
+    const gboolean value = g_key_file_get_boolean(file, key.group, key.name, &error);
+    if (error) {
+        g_printerr("%s: [%s] %s is neither true nor false; using %s\n", path.c_str(), key.group,
+                   key.name, settings.*field ? "true" : "false");
+        g_clear_error(&error);
+        return;
+    }
+    settings.*field = value;
+}
+
 }  // namespace
 
 Settings Settings::load(const std::filesystem::path& path) {
@@ -75,8 +96,10 @@ Settings Settings::load(const std::filesystem::path& path) {
     for (const SettingKey& key : kKeys) {
         if (auto* text = std::get_if<std::string Settings::*>(&key.field)) {
             readText(file.get(), key, *text, settings);
+        } else if (auto* whole = std::get_if<int Settings::*>(&key.field)) {
+            readWhole(file.get(), key, *whole, settings, path);
         } else {
-            readWhole(file.get(), key, std::get<int Settings::*>(key.field), settings, path);
+            readFlag(file.get(), key, std::get<bool Settings::*>(key.field), settings, path);
         }
     }
     return settings;

@@ -25,6 +25,19 @@ struct Settings {
     // the gap, at least the minimum length of them, then Enter, are taken for a scan.
     int scannerMaxKeyGapMs = 30;
     int scannerMinLength = 4;
+    // [printer]: a receipt printer speaking ESC/POS, with a cash drawer on its kick port. No
+    // device means no receipt printer. "tcp://HOST[:PORT]" (port 9100 when left out), a device
+    // file such as "/dev/usb/lp0", or "cups:QUEUE" for a raw print queue.
+    std::string printerDevice;
+    // Characters on one line of the paper: 32 (58 mm), 42 or 48 (80 mm).
+    int printerColumns = 48;
+    // A cash sale opens the drawer.
+    bool printerCashDrawer = false;
+    // How long a print may take, from connecting to the last byte, before it counts as failed.
+    int printerTimeoutSeconds = 10;
+    // Ask a network printer for its paper state before printing; printers that never answer
+    // status requests need this off.
+    bool printerCheckStatus = true;
 
     // The settings in the file. A missing file gives the defaults; a file that cannot be read
     // is reported on stderr and gives the defaults too, so the till still starts.

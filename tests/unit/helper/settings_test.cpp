@@ -29,6 +29,11 @@ void expectDefaults(const Settings& settings) {
     EXPECT_EQ(settings.shopWeb, "");
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
     EXPECT_EQ(settings.scannerMinLength, 4);
+    EXPECT_EQ(settings.printerDevice, "");
+    EXPECT_EQ(settings.printerColumns, 48);
+    EXPECT_FALSE(settings.printerCashDrawer);
+    EXPECT_EQ(settings.printerTimeoutSeconds, 10);
+    EXPECT_TRUE(settings.printerCheckStatus);
 }
 
 TEST(SettingsTest, ReadsEveryKey) {
@@ -49,6 +54,12 @@ web = www.shop.test
 [scanner]
 max_key_gap_ms = 45
 min_length = 6
+[printer]
+device = tcp://10.0.0.7:9100
+columns = 32
+cash_drawer = true
+timeout_s = 4
+check_status = false
 )");
     const Settings settings = Settings::load(dir / "ralmopos.conf");
     EXPECT_EQ(settings.serverBaseUrl, "https://shop.test:8443");
@@ -62,6 +73,11 @@ min_length = 6
     EXPECT_EQ(settings.shopWeb, "www.shop.test");
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 45);
     EXPECT_EQ(settings.scannerMinLength, 6);
+    EXPECT_EQ(settings.printerDevice, "tcp://10.0.0.7:9100");
+    EXPECT_EQ(settings.printerColumns, 32);
+    EXPECT_TRUE(settings.printerCashDrawer);
+    EXPECT_EQ(settings.printerTimeoutSeconds, 4);
+    EXPECT_FALSE(settings.printerCheckStatus);
 }
 
 // The shipped example names every key the way the reader expects it.
@@ -79,6 +95,12 @@ TEST(SettingsTest, ExampleFileFillsEverySetting) {
     EXPECT_FALSE(settings.shopWeb.empty());
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
     EXPECT_EQ(settings.scannerMinLength, 4);
+    // The example names the printer keys but leaves the device out: no printer by default.
+    EXPECT_EQ(settings.printerDevice, "");
+    EXPECT_EQ(settings.printerColumns, 48);
+    EXPECT_FALSE(settings.printerCashDrawer);
+    EXPECT_EQ(settings.printerTimeoutSeconds, 10);
+    EXPECT_TRUE(settings.printerCheckStatus);
 }
 
 TEST(SettingsTest, MissingKeysKeepTheirDefaults) {
@@ -96,6 +118,7 @@ TEST(SettingsTest, UnreadableFilesGiveDefaultsAndTellWhy) {
     writeFile(dir / "no-group.conf", "base_url = http://x\n");
     writeFile(dir / "bad-timeouts.conf", "[server]\nconnect_timeout_s = soon\ntimeout_s = -5\n");
     writeFile(dir / "bad-scanner.conf", "[scanner]\nmax_key_gap_ms = fast\nmin_length = 0\n");
+    writeFile(dir / "bad-printer.conf", "[printer]\ncash_drawer = yes please\ncolumns = wide\n");
 
     const std::pair<const char*, const char*> cases[] = {
         {"missing.conf", ""},
@@ -103,6 +126,7 @@ TEST(SettingsTest, UnreadableFilesGiveDefaultsAndTellWhy) {
         {"no-group.conf", "no-group.conf"},
         {"bad-timeouts.conf", "connect_timeout_s"},
         {"bad-scanner.conf", "max_key_gap_ms"},
+        {"bad-printer.conf", "cash_drawer"},
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
