@@ -53,7 +53,7 @@ double placements(const std::string& url) {
     pos::MySharedPref prefs(std::make_shared<pos::SharedPrefStore>(
         folder, std::make_shared<pos::MemoryCredentialStore>()));
     pos::syncWait(prefs.setLoginKey(pos::test::BackofficeProcess::loginKey()));
-    pos::HttpTransport transport;
+    pos::HttpTransport transport{pos::systemClock(), {}};
     pos::CustomDio dio(
         settings, [prefs] { return prefs.getLoginKey(); }, transport);
     pos::MyDatabase db(folder / "pos.db");

@@ -30,11 +30,9 @@ MyApp::MyApp() : MyApp(Options{}) {}
 MyApp::MyApp(Options options)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       options_(std::move(options)),
-      frame_(*options_.clock,
-             std::make_unique<ImageCache>(
-                 options_.fetchImage ? options_.fetchImage : [this](std::string url) {
-                     return ImageCache::httpFetch(services().transport())(std::move(url));
-                 })),
+      frame_(*options_.clock, std::make_unique<ImageCache>([this](std::string url) {
+          return ImageCache::httpFetch(services().transport())(std::move(url));
+      })),
       localizations_(std::make_shared<AppLocalizations>(
           resolveAppLocale(deviceLocales(), appSupportedLocales()))),
       context_(

@@ -34,8 +34,6 @@ class MyApp : public Gtk::Box {
         // Made on first use, so the first frame waits for no file, database or network.
         MakeServices services = &AppServices::standard;
         Clock* clock = &systemClock();
-        // Empty: pictures come through the services' HTTP transport.
-        ImageCache::Fetch fetchImage;
     };
 
     MyApp();

@@ -19,7 +19,10 @@ struct PageRef {
 };
 
 PageRef pageOf(PopplerDocument* document, int index) {
-    PopplerPage* page = poppler_document_get_page(document, index);
+    // Asked out of range, poppler complains before answering null.
+    PopplerPage* page = index >= 0 && index < poppler_document_get_n_pages(document)
+                            ? poppler_document_get_page(document, index)
+                            : nullptr;
     if (!page) {
         throw std::out_of_range("the document has no page " + std::to_string(index + 1));
     }

@@ -93,6 +93,11 @@ Task<UserProvider::PinCheck> UserProvider::switchCashier(User cashier, std::stri
                                   [&](const User& user) { return sameCashier(user, cashier); });
         if (found != users.end()) {
             stored = *found;
+            // Right after a session start the digest may still be being made: wait for it.
+            if (stored->id) {
+                auto readingPin = db_.getUserPin(*stored->id);
+                stored->posSecurityPin = co_await readingPin;
+            }
             if (!hasPin(*stored)) {
                 outcome = PinCheck::Switched;
             } else {

@@ -7,11 +7,6 @@ namespace {
 
 constexpr const char* kGroup = "preferences";
 
-std::shared_ptr<SharedPrefStore>& processStore() {
-    static std::shared_ptr<SharedPrefStore> store;
-    return store;
-}
-
 // A file that cannot be read is kept for inspection under another name, never deleted.
 void setAside(const std::filesystem::path& file, const char* reason) {
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(

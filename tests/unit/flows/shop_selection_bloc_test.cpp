@@ -110,6 +110,9 @@ TEST_F(ShopSelectionTest, SessionStartWaitsForSessionCashOpenAndFirstCategoryPag
     settle();
     EXPECT_EQ(offsets(kCategories), (std::vector<std::string>{"0", "20", "40", "60"}));
     EXPECT_EQ(syncWait(db.getCategories()).size(), 45u);
+    // A first run: the list read when the shop was chosen was empty; the drawer gets every
+    // category once the last page is in, without a restart.
+    runUntil([&] { return categories.categories().size() == 46; }, "the drawer's categories");
 
     // Cut the late replies short: the issued steps fail alone, nothing else notices.
     office->stop();

@@ -51,7 +51,7 @@ TEST(PlacementCrash, Child) {
     MySharedPref prefs(
         std::make_shared<SharedPrefStore>(folder, std::make_shared<MemoryCredentialStore>()));
     syncWait(prefs.setLoginKey(test::BackofficeProcess::loginKey()));
-    HttpTransport transport;
+    HttpTransport transport{systemClock(), {}};
     CustomDio dio(
         settings, [prefs] { return prefs.getLoginKey(); }, transport);
     MyDatabase db(std::filesystem::path(folder) / "pos.db");
