@@ -12,6 +12,7 @@ scripts/build.sh build-asan -DPOS_SANITIZE=ON -DPOS_BUILD_UI=OFF -DPOS_BUILD_BEN
 
 export G_DEBUG=fatal-criticals
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 xvfb-run -a -s "-screen 0 1920x1280x24" dbus-run-session -- \
