@@ -9,7 +9,6 @@
 #include <string>
 
 namespace pos {
-namespace {
 
 std::string_view trimmed(std::string_view text) {
     constexpr std::string_view blanks = " \t\n\r\f\v";
@@ -19,6 +18,8 @@ std::string_view trimmed(std::string_view text) {
     }
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
+
+namespace {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -118,6 +119,14 @@ std::optional<std::int64_t> parseWhole(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<std::int64_t> parseTypedCount(std::string_view text) {
+    text = trimmed(text);
+    if (text.empty() || !isDigit(text.front())) {
+        return std::nullopt;
+    }
+    return parseWhole(text);
 }
 
 }  // namespace pos

@@ -6,6 +6,9 @@
 
 namespace pos {
 
+// The text without the blanks around it.
+std::string_view trimmed(std::string_view text);
+
 // Reads a stored or received decimal text: everything numberToText writes ("NaN" and
 // "Infinity" included), plus a leading "+", ".5", "5." and exponents; blanks around are ignored.
 // Values too large for a double read as infinity. Nothing when the text is not a number.
@@ -21,5 +24,7 @@ std::optional<double> parseTypedMoney(std::string_view text);
 
 // Reads a decimal integer (optional sign, digits only) that fits 64 bits.
 std::optional<std::int64_t> parseWhole(std::string_view text);
+// Reads a count a person typed: digits only, no sign; blanks around are ignored.
+std::optional<std::int64_t> parseTypedCount(std::string_view text);
 
 }  // namespace pos

@@ -74,6 +74,15 @@ void DashBoardTest::open(int width, int height, std::optional<CashOpen> cashOpen
     flushMainLoop();
 }
 
+void DashBoardTest::fillCartForAnnLee() {
+    cart().addToCart(home().grid().products()[0], false);
+    Customer customer;
+    customer.id = 4;
+    customer.name = "Ann Lee";
+    cart().setCustomer(customer);
+    flushMainLoop();
+}
+
 DashBoard& DashBoardTest::dashboard() {
     auto* board = dynamic_cast<DashBoard*>(navigator().top());
     if (!board) {

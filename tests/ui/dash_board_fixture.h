@@ -37,6 +37,9 @@ class DashBoardTest : public ::testing::Test {
     void open(int width, int height, std::optional<CashOpen> cashOpen = std::nullopt,
               std::function<void(DashBoard&)> made = {});
 
+    // The grid's first product in the cart, sold to Ann Lee.
+    void fillCartForAnnLee();
+
     DashBoard& dashboard();
     HomePage& home() { return *dashboard().homePage(); }
     Navigator& navigator() { return app->frame().navigator(); }

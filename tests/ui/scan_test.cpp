@@ -170,12 +170,7 @@ TEST_F(ScanTest, BurstOnTheFullScreenCartAddsTheProductAndLeavesThePadAlone) {
 TEST_F(ScanTest, BurstOnThePaymentScreenIsRefusedAndAddsNothing) {
     seedProducts(20);
     ASSERT_NO_FATAL_FAILURE(open(500, 900));
-    cart().addToCart(home().grid().products()[0], false);
-    Customer customer;
-    customer.id = 4;
-    customer.name = "Ann Lee";
-    cart().setCustomer(customer);
-    flushMainLoop();
+    fillCartForAnnLee();
     click("cartButton");
     ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "CartPage"; }));
     click("paymentCell");

@@ -36,12 +36,7 @@ class WayBackTest : public DashBoardTest {
     void openWithACart() {
         seedProducts(4);
         ASSERT_NO_FATAL_FAILURE(open(500, 900));
-        cart().addToCart(home().grid().products()[0], false);
-        Customer customer;
-        customer.id = 4;
-        customer.name = "Ann Lee";
-        cart().setCustomer(customer);
-        flushMainLoop();
+        fillCartForAnnLee();
     }
 };
 

@@ -15,16 +15,6 @@ CashCountReply countReply(const BaseModel& reply) {
 
 }  // namespace
 
-Task<std::optional<std::int64_t>> CashControlBloc::openingBalanceCheck(
-    FlowServices services, std::optional<CashOpen> cashOpen) {
-    const bool appOpened = co_await services.prefs.getAppOpened();
-    const std::int64_t configId = co_await services.prefs.getConfigId();
-    if (cashOpen && cashOpen->succeeded() && appOpened) {
-        co_return configId;
-    }
-    co_return std::nullopt;
-}
-
 Task<std::optional<CashCountReply>> CashControlBloc::submitOpening(FlowServices services,
                                                                    std::int64_t configId,
                                                                    CashOpenBody body) {

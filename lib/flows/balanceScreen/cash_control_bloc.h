@@ -26,11 +26,6 @@ struct CashCountReply {
 // may outlive the screen that started it; the screen guards itself before using the outcome.
 class CashControlBloc {
   public:
-    // The dashboard's check after its build: the CONFIG_ID to open the opening-balance dialog
-    // with, when the session start's CashOpen succeeded and APP_OPENED is set; nothing otherwise.
-    static Task<std::optional<std::int64_t>> openingBalanceCheck(FlowServices services,
-                                                                 std::optional<CashOpen> cashOpen);
-
     // Posts the opening count; on success APP_OPENED is false before this completes, so the
     // dialog does not come back. Nothing when no reply came (the dialog stays, no message).
     static Task<std::optional<CashCountReply>> submitOpening(FlowServices services,

@@ -12,24 +12,6 @@ namespace pos {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-bool allDigits(std::string_view text) {
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return !text.empty();
-}
-
 // Digits after the point of a face value as written ("0.05" has 2); at most 9, for a value
 // written with an exponent too.
 int decimalPlaces(double value) {
@@ -89,14 +71,10 @@ bool CashCount::typeCount(std::size_t index, std::string_view text) {
     if (!denominations_ || index >= denominations_->size()) {
         return false;
     }
-    const auto body = trimmed(text);
-    if (body.empty()) {
+    if (trimmed(text).empty()) {
         return true;
     }
-    if (!allDigits(body)) {
-        return false;
-    }
-    const auto count = parseWhole(body);
+    const auto count = parseTypedCount(text);
     if (!count) {
         return false;
     }

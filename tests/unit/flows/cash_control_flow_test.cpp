@@ -7,6 +7,7 @@
 #include "flows/balanceScreen/cash_control_bloc.h"
 #include "flows/balanceScreen/closing_balance_state.h"
 #include "flows/balanceScreen/opening_balance_state.h"
+#include "flows/dashboard/dash_board_flow.h"
 #include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 #include "helper/session_currency.h"
 
@@ -65,10 +66,11 @@ class CashControlFlowTest : public test::FlowTest {
 
 TEST_F(CashControlFlowTest, AnOpeningCountIsSentOnceAndTheDialogDoesNotComeBack) {
     const CashOpen cashOpen = startSession(kCountedShop);
-    const auto configId = syncWait(CashControlBloc::openingBalanceCheck(services(), cashOpen));
-    ASSERT_EQ(configId, kCountedShop);
+    DashBoardFlow dashboard(cashOpen, prefs);
+    ASSERT_TRUE(syncWait(dashboard.openingBalanceDue()));
+    ASSERT_EQ(dashboard.configId(), kCountedShop);
 
-    opening.openingBalanceDialog(cashOpen, *configId);
+    opening.openingBalanceDialog(cashOpen, dashboard.configId());
     opening.startCounting();
     opening.typeCount(denomination(opening, 10.0), "3");
     opening.typeCount(denomination(opening, 0.5), "4");
@@ -87,7 +89,7 @@ TEST_F(CashControlFlowTest, AnOpeningCountIsSentOnceAndTheDialogDoesNotComeBack)
         sent[0].body,
         R"({"coins":{"4":4,"8":1},"openingcash":12.0,"notes":"Money Details: \n-4x $0.5\n-1x $10.0\n"})");
     EXPECT_FALSE(syncWait(prefs.getAppOpened()));
-    EXPECT_FALSE(syncWait(CashControlBloc::openingBalanceCheck(services(), cashOpen)));
+    EXPECT_FALSE(syncWait(dashboard.openingBalanceDue()));
 
     // Sent again, the count is refused and the cashier reads why.
     const auto again = syncWait(

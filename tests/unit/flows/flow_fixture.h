@@ -16,6 +16,10 @@
 #include "async/fake_clock.h"
 #include "async/sync_wait.h"
 #include "flows/flow_services.h"
+#include "helper/date_format.h"
+#include "models/loginModel/login_response.h"
+#include "models/loginModel/pos_config.h"
+#include "models/loginModel/session.h"
 #include "networking/http_transport.h"
 #include "storage/memory_credential_store.h"
 #include "support/backoffice_process.h"
@@ -38,6 +42,22 @@ class FlowTest : public ::testing::Test {
     void startOffice(std::vector<std::string> args = {}) {
         office = std::make_unique<BackofficeProcess>(std::move(args));
         syncWait(prefs.setLoginKey(BackofficeProcess::loginKey()));
+    }
+
+    // Shop 1's session 12 (login number 1) opened by agent 7, at 2024-03-05 15:04:05 on the
+    // clock: what an order placement reads from the preferences.
+    void openShopSession() {
+        clock.setNow(fromLocal({2024, 3, 5, 15, 4, 5}));
+        Session session;
+        session.sessionId = 12;
+        session.loginNumber = 1;
+        syncWait(prefs.saveSession(session));
+        LoginResponse agent;
+        agent.userId = 7;
+        syncWait(prefs.saveAgentData(agent));
+        POSConfig shop;
+        shop.id = 1;
+        syncWait(prefs.saveShopNameAndId(shop));
     }
 
     FlowServices services() {

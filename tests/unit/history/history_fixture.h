@@ -26,17 +26,7 @@ class HistoryTest : public FlowTest {
 
     void SetUp() override {
         FlowTest::SetUp();
-        clock.setNow(fromLocal({2024, 3, 5, 15, 4, 5}));
-        Session session;
-        session.sessionId = 12;
-        session.loginNumber = 1;
-        syncWait(prefs.saveSession(session));
-        LoginResponse agent;
-        agent.userId = 7;
-        syncWait(prefs.saveAgentData(agent));
-        POSConfig shop;
-        shop.id = 1;
-        syncWait(prefs.saveShopNameAndId(shop));
+        openShopSession();
     }
 
     void TearDown() override {

@@ -9,6 +9,7 @@
 
 #include "../flows/flow_fixture.h"
 #include "helper/date_format.h"
+#include "payment_method.h"
 #include "providers/order_provider.h"
 #include "storage/database/sqlite_connection.h"
 
@@ -33,13 +34,7 @@ std::shared_ptr<Product> cartLine(std::int64_t id, std::string name, std::string
     return product;
 }
 
-PaymentProvider::Line method(std::int64_t id, std::string name, std::string type) {
-    auto payment = std::make_shared<Payment>();
-    payment->id = id;
-    payment->name = std::move(name);
-    payment->type = std::move(type);
-    return payment;
-}
+using test::method;
 
 Customer customer(std::int64_t id, std::string name) {
     Customer c;
@@ -58,17 +53,7 @@ User cashier(std::int64_t id, std::string name) {
 struct PaymentBlockTest : test::FlowTest {
     void SetUp() override {
         FlowTest::SetUp();
-        clock.setNow(fromLocal({2024, 3, 5, 15, 4, 5}));
-        Session session;
-        session.sessionId = 12;
-        session.loginNumber = 1;
-        syncWait(prefs.saveSession(session));
-        LoginResponse agent;
-        agent.userId = 7;
-        syncWait(prefs.saveAgentData(agent));
-        POSConfig shop;
-        shop.id = 1;
-        syncWait(prefs.saveShopNameAndId(shop));
+        openShopSession();
     }
 
     void open() {

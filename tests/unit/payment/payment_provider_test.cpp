@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "payment_method.h"
+
 namespace pos {
 namespace {
 
-PaymentProvider::Line method(std::int64_t id, std::string name, std::string type) {
-    auto payment = std::make_shared<Payment>();
-    payment->id = id;
-    payment->name = std::move(name);
-    payment->type = std::move(type);
-    return payment;
-}
+using test::method;
 
 struct PaymentProviderTest : ::testing::Test {
     PaymentProviderTest() {
