@@ -1,6 +1,10 @@
 #include "providers/shared_state.h"
 
+#include "flows/balanceScreen/closing_balance_state.h"
+#include "flows/balanceScreen/opening_balance_state.h"
 #include "flows/orderHistory/order_sends.h"
+#include "flows/orderHistory/unsent_order_sender.h"
+#include "flows/paymentSelection/payment_block.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "providers/country_notifier.h"
@@ -39,6 +43,29 @@ void provideSharedState(StateScope& scope, std::function<AppServices&()> service
     scope.provide<PaymentProvider>([] { return std::make_unique<PaymentProvider>(); });
     scope.provide<HoldCartProvider>(
         [services] { return std::make_unique<HoldCartProvider>(services().database()); });
+
+    // Owned by the root so that a placement, a background send and the cash counts outlive the
+    // screens that start or show them.
+    scope.provide<UnsentOrderSender>([services, &scope] {
+        auto& app = services();
+        auto sender = std::make_unique<UnsentOrderSender>(app.flows(), scope.get<OrderSends>(),
+                                                          app.connection().signalChanged());
+        sender->start();
+        return sender;
+    });
+    scope.provide<PaymentBlock>([services, &scope] {
+        auto& app = services();
+        auto block = std::make_unique<PaymentBlock>(
+            app.flows(), scope.get<OrderSends>(), scope.get<CartCountNotifier>(),
+            scope.get<PaymentProvider>(), std::chrono::seconds(app.settings().orderTimeoutSeconds));
+        block->signalPlaced().connect([&scope](const OrderModel&) {
+            scope.get<UnsentOrderSender>().wake();
+            issue(scope.get<OrderProvider>().fetchOrderFromDatabase());
+        });
+        return block;
+    });
+    scope.provide<OpeningBalanceState>([] { return std::make_unique<OpeningBalanceState>(); });
+    scope.provide<ClosingBalanceState>([] { return std::make_unique<ClosingBalanceState>(); });
 }
 
 }  // namespace pos

@@ -7,7 +7,7 @@
 
 namespace pos {
 
-// Registers the creation step of each of the eight shared state objects, in the scope's order.
+// Registers the creation step of each shared state object and of the flows the root owns.
 // Each is made on first use, from the services of that moment.
 void provideSharedState(StateScope& scope, std::function<AppServices&()> services);
 

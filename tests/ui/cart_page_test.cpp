@@ -8,7 +8,7 @@
 #include "helper/number_format.h"
 #include "main_loop_until.h"
 #include "screens/cart/cart_page.h"
-#include "screens/paymentSelection/payment_screen.h"
+#include "screens/paymentSelection/payment_selection_page.h"
 #include "screenshot.h"
 #include "selling_fixture.h"
 #include "storage/database/my_database.h"
@@ -201,7 +201,7 @@ TEST_F(CartPageTest, PaymentAndHoldNeedLinesAndACustomer) {
     EXPECT_EQ(snacks().currentKind(), SnackKind::red);
 
     click("customerCell");
-    ASSERT_EQ(navigator().top()->get_name(), "CustomerListPage");
+    ASSERT_EQ(navigator().top()->get_name(), "CustomerSelectionPage");
     Customer ana;
     ana.name = "Ana Lima";
     navigator().pop(std::optional<Customer>(ana));
@@ -210,7 +210,7 @@ TEST_F(CartPageTest, PaymentAndHoldNeedLinesAndACustomer) {
     EXPECT_EQ(labelOf("customerName"), "Ana Lima");
 
     click("paymentCell");
-    auto* payment = dynamic_cast<PaymentScreen*>(navigator().top());
+    auto* payment = dynamic_cast<PaymentSelectionPage*>(navigator().top());
     ASSERT_NE(payment, nullptr);
     EXPECT_EQ(payment->customer()->name, "Ana Lima");
     navigator().pop();

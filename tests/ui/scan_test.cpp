@@ -167,14 +167,14 @@ TEST_F(ScanTest, BurstOnTheFullScreenCartAddsTheProductAndLeavesThePadAlone) {
     EXPECT_EQ(edited, 1);
 }
 
-TEST_F(ScanTest, BurstOnThePaymentScreenIsRefusedAndAddsNothing) {
+TEST_F(ScanTest, BurstOnThePaymentSelectionPageIsRefusedAndAddsNothing) {
     seedProducts(20);
     ASSERT_NO_FATAL_FAILURE(open(500, 900));
     fillCartForAnnLee();
     click("cartButton");
     ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "CartPage"; }));
     click("paymentCell");
-    ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "PaymentScreen"; }));
+    ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "PaymentSelectionPage"; }));
 
     press(GDK_KEY_Return, type("BC12", 1000, 5));
     ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }));

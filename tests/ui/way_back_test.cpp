@@ -51,8 +51,8 @@ TEST_F(WayBackTest, EveryPushedScreenGoesBackByItsControlEscapeAndTheMouseBackBu
         {"CartPage", {"cartButton"}, "DashBoard"},
         {"SearchPage", {"searchButton"}, "DashBoard"},
         {"ClosingBalanceScreen", {"closeButton"}, "DashBoard"},
-        {"CustomerListPage", {"cartButton", "customerCell"}, "CartPage"},
-        {"PaymentScreen", {"cartButton", "paymentCell"}, "CartPage"},
+        {"CustomerSelectionPage", {"cartButton", "customerCell"}, "CartPage"},
+        {"PaymentSelectionPage", {"cartButton", "paymentCell"}, "CartPage"},
     };
     const std::vector<std::pair<std::string, std::function<void()>>> waysBack{
         {"back control",

@@ -10,12 +10,12 @@
 #include "helper/number_format.h"
 #include "providers/cart_count_notifier.h"
 #include "screens/balanceScreen/closing_balance_screen.h"
-#include "screens/customer/customer_list_page.h"
+#include "screens/customer/customer_selection_page.h"
 #include "screens/dashboard/key_router.h"
 #include "screens/dashboard/read_qr.h"
 #include "screens/dashboard/wide_layout.h"
 #include "screens/holdCart/hold_cart_dialog.h"
-#include "screens/paymentSelection/payment_screen.h"
+#include "screens/paymentSelection/payment_selection_page.h"
 
 namespace pos {
 namespace {
@@ -370,7 +370,7 @@ void CartPage::onCustomer() {
 }
 
 Task<void> CartPage::chooseCustomer(ScreenContext& context, LifetimeGuard::Token alive) {
-    auto choosing = context.navigator().push(std::make_unique<CustomerListPage>());
+    auto choosing = context.navigator().push(std::make_unique<CustomerSelectionPage>());
     std::any chosen = co_await choosing;
     // Back or Escape leave the customer as it was; "done" sets it, none included.
     const auto* customer = std::any_cast<std::optional<Customer>>(&chosen);
@@ -385,7 +385,8 @@ void CartPage::onPayment() {
     } else if (!cart_->customer()) {
         context().showSnackBar(translate("pleaseSelectCustomer"), SnackKind::red);
     } else {
-        issue(context().navigator().push(std::make_unique<PaymentScreen>(cart_->customer())));
+        issue(
+            context().navigator().push(std::make_unique<PaymentSelectionPage>(cart_->customer())));
     }
 }
 

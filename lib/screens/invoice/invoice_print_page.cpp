@@ -1,4 +1,4 @@
-#include "screens/paymentSelection/payment_screen.h"
+#include "screens/invoice/invoice_print_page.h"
 
 #include <utility>
 
@@ -7,11 +7,12 @@
 
 namespace pos {
 
-PaymentScreen::PaymentScreen(std::optional<Customer> customer)
+InvoicePrintPage::InvoicePrintPage(Order order, Customer customer)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      order_(std::move(order)),
       customer_(std::move(customer)),
-      appBar_("Payment", [this] { context().navigator().goBack(); }) {
-    set_name("PaymentScreen");
+      appBar_("Receipt", [this] { context().navigator().goBack(); }) {
+    set_name("InvoicePrintPage");
     pack_start(appBar_, Gtk::PACK_SHRINK);
     show_all();
 }

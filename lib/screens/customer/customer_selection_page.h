@@ -9,9 +9,9 @@ namespace pos {
 
 // The shop's customers to choose the cart's customer from. "Done" closes it with the chosen
 // customer as std::optional<Customer> (none included); back closes it with nothing.
-class CustomerListPage : public Gtk::Box, public Screen {
+class CustomerSelectionPage : public Gtk::Box, public Screen {
   public:
-    CustomerListPage();
+    CustomerSelectionPage();
 
   private:
     AppBar appBar_;

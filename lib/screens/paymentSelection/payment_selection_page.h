@@ -11,9 +11,9 @@
 namespace pos {
 
 // Takes payment for the cart sold to the customer.
-class PaymentScreen : public Gtk::Box, public Screen {
+class PaymentSelectionPage : public Gtk::Box, public Screen {
   public:
-    explicit PaymentScreen(std::optional<Customer> customer);
+    explicit PaymentSelectionPage(std::optional<Customer> customer);
 
     const std::optional<Customer>& customer() const { return customer_; }
     // A code scanned here must never land in an amount.
