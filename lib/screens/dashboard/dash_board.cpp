@@ -150,6 +150,9 @@ void DashBoard::onAttached() {
         build();
     }
     attachChild(*home_);
+    attachChild(orders_);
+    attachChild(holdCarts_);
+    attachChild(profile_);
     auto& cart = context().read<CartCountNotifier>();
     drawer_.attach(context().read<CategoryProvider>());
     keep(cart.signalChanged().connect(sigc::mem_fun(*this, &DashBoard::refresh)));

@@ -2,10 +2,12 @@
 
 #include <gtkmm.h>
 
+#include "engine/screen.h"
+
 namespace pos {
 
 // The cashier's profile: cashier switch and price list.
-class ProfilePage : public Gtk::Box {
+class ProfilePage : public Gtk::Box, public Screen {
   public:
     ProfilePage();
 };
