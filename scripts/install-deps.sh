@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config ninja-build clang libclang-rt-14-dev clang-format clang-tidy
   libgtkmm-3.0-dev libsoup-3.0-dev glib-networking nlohmann-json3-dev libsqlite3-dev
   libsecret-1-dev libsodium-dev librlottie-dev libpoppler-glib-dev libcairo2-dev libpango1.0-dev
-  libfontconfig-dev
+  libfontconfig-dev libcanberra-gtk3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libxtst-dev dbus dbus-x11 gnome-keyring libsecret-tools
   desktop-file-utils appstream imagemagick fonts-dejavu-core poppler-utils

@@ -29,6 +29,7 @@ const SettingKey kKeys[] = {
     {"shop", "phone", &Settings::shopPhone},
     {"shop", "web", &Settings::shopWeb},
     {"scanner", "max_key_gap_ms", &Settings::scannerMaxKeyGapMs},
+    {"scanner", "max_straggler_ms", &Settings::scannerMaxStragglerMs},
     {"scanner", "min_length", &Settings::scannerMinLength},
     {"printer", "device", &Settings::printerDevice},
     {"printer", "columns", &Settings::printerColumns},

@@ -21,9 +21,11 @@ struct Settings {
     // [shop]: printed on receipts.
     std::string shopPhone;
     std::string shopWeb;
-    // [scanner]: a keyboard-wedge scanner types its code and Enter; keys closer together than
-    // the gap, at least the minimum length of them, then Enter, are taken for a scan.
+    // [scanner]: a keyboard-wedge scanner types its code and Enter; keys mostly closer together
+    // than the gap, none further apart than the straggler gap, at least the minimum length of
+    // them, then Enter, are taken for a scan.
     int scannerMaxKeyGapMs = 30;
+    int scannerMaxStragglerMs = 100;
     int scannerMinLength = 4;
     // [printer]: a receipt printer speaking ESC/POS, with a cash drawer on its kick port. No
     // device means no receipt printer. "tcp://HOST[:PORT]" (port 9100 when left out), a device

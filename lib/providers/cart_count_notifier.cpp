@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "flows/home/product_filter_logic.h"
 #include "helper/date_format.h"
 #include "helper/stored_decimal.h"
 #include "models/holdCart/hold_cart_model.h"
@@ -49,11 +50,13 @@ void CartCountNotifier::addToCart(const Line& product, bool fromScan) {
     auto found = std::find_if(products_.begin(), products_.end(),
                               [&](const Line& line) { return line->id == product->id; });
     Line line;
+    std::size_t position = static_cast<std::size_t>(found - products_.begin());
     if (found != products_.end()) {
         line = *found;
         ++line->unitCount;
     } else {
-        line = product;
+        // A line of its own: what is typed on it never reaches the catalogue's record.
+        line = std::make_shared<Product>(*product);
         if (!fromScan) {
             line->unitCount = 1;
         }
@@ -61,6 +64,9 @@ void CartCountNotifier::addToCart(const Line& product, bool fromScan) {
     }
     notifyListeners();
     issue(db_.insertCartProduct(*line));
+    if (fromScan) {
+        scanned_.emit(position);
+    }
 }
 
 void CartCountNotifier::updateCartProduct(const Line& product) {
@@ -72,6 +78,25 @@ void CartCountNotifier::updateCartProduct(const Line& product) {
     *found = product;
     notifyListeners();
     issue(db_.updateCartProduct(*product));
+}
+
+void CartCountNotifier::repriceLines(const PriceListItem& priceList) {
+    std::vector<Product> before;
+    before.reserve(products_.size());
+    for (const auto& line : products_) {
+        before.push_back(*line);
+    }
+    applyPriceList(products_, priceList);
+    bool changed = false;
+    for (std::size_t i = 0; i < products_.size(); ++i) {
+        if (!(*products_[i] == before[i])) {
+            changed = true;
+            issue(db_.updateCartProduct(*products_[i]));
+        }
+    }
+    if (changed) {
+        notifyListeners();
+    }
 }
 
 void CartCountNotifier::removeFromCart(const Line& product) {

@@ -10,6 +10,7 @@
 #include "async/task.h"
 #include "models/customer/customer.h"
 #include "models/holdCart/hold_cart_model.h"
+#include "models/pricelist/price_list_item.h"
 #include "models/product/product.h"
 #include "providers/change_notifier.h"
 #include "storage/database/my_database.h"
@@ -32,10 +33,14 @@ class CartCountNotifier : public ChangeNotifier {
     const std::optional<Customer>& customer() const { return customer_; }
 
     void addToCart(const Line& product, bool fromScan);
+    // Emitted after a scan added or raised a line, with the line's position.
+    sigc::signal<void(std::size_t)>& signalScanned() { return scanned_; }
     // The line with the product's id is replaced by this record (usually the line itself,
     // edited in place) and stored.
     void updateCartProduct(const Line& product);
     void removeFromCart(const Line& product);
+    // The lines of the products the price list names take its prices, as the grid's tiles do.
+    void repriceLines(const PriceListItem& priceList);
     void setCustomer(std::optional<Customer> customer);
     void removeList();
     // Parks the current cart under holdCustomer, then installs the lines. False, with nothing
@@ -55,6 +60,7 @@ class CartCountNotifier : public ChangeNotifier {
     MyDatabase& db_;
     Clock& clock_;
     std::vector<Line> products_;
+    sigc::signal<void(std::size_t)> scanned_;
     std::optional<Customer> customer_;
     LifetimeGuard guard_;
 };

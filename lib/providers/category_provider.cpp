@@ -61,6 +61,7 @@ void CategoryProvider::setSelectedPriceItem(const PriceListItem& item) {
     }
     selectedPriceList_ = static_cast<std::size_t>(found - priceLists_.begin());
     notifyListeners();
+    priceListChosen_.emit(priceLists_[selectedPriceList_]);
 }
 
 }  // namespace pos

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <sigc++/sigc++.h>
+
 #include "async/lifetime_guard.h"
 #include "async/task.h"
 #include "models/category/category.h"
@@ -35,6 +37,8 @@ class CategoryProvider : public ChangeNotifier {
     const PriceListItem* getSelectedPriceListItem() const;
     // An item that is not one of the price lists changes nothing.
     void setSelectedPriceItem(const PriceListItem& item);
+    // Emitted with the price list the cashier has just chosen.
+    sigc::signal<void(const PriceListItem&)>& signalPriceListChosen() { return priceListChosen_; }
 
   private:
     MyDatabase& db_;
@@ -42,6 +46,7 @@ class CategoryProvider : public ChangeNotifier {
     std::size_t selected_ = 0;
     std::vector<PriceListItem> priceLists_;
     std::size_t selectedPriceList_ = 0;
+    sigc::signal<void(const PriceListItem&)> priceListChosen_;
     LifetimeGuard guard_;
 };
 

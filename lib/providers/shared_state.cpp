@@ -23,9 +23,12 @@ void provideSharedState(StateScope& scope, std::function<AppServices&()> service
         return std::make_unique<OrderProvider>(app.database(), app.clock(),
                                                scope.get<OrderSends>());
     });
-    scope.provide<CartCountNotifier>([services] {
+    scope.provide<CartCountNotifier>([services, &scope] {
         auto& app = services();
-        return std::make_unique<CartCountNotifier>(app.database(), app.clock());
+        auto cart = std::make_unique<CartCountNotifier>(app.database(), app.clock());
+        scope.get<CategoryProvider>().signalPriceListChosen().connect(
+            sigc::mem_fun(*cart, &CartCountNotifier::repriceLines));
+        return cart;
     });
     scope.provide<CategoryProvider>(
         [services] { return std::make_unique<CategoryProvider>(services().database()); });

@@ -56,7 +56,7 @@ TEST_F(ScanTest, DialogScanAddsTheProductOrSaysWhyNot) {
         {"BC3", 1, 1, ""},
         {"BC3", 1, 2, ""},
         {std::nullopt, 1, 2, ""},
-        {"NO-SUCH-CODE", 1, 2, kScanFailedMessage},
+        {"NO-SUCH-CODE", 1, 2, unknownBarcodeMessage("NO-SUCH-CODE")},
     };
     seedProducts(4);
     ASSERT_NO_FATAL_FAILURE(open(1280, 720));
@@ -137,7 +137,7 @@ TEST_F(ScanTest, FailedBurstScanShowsTheRedMessage) {
     ASSERT_NO_FATAL_FAILURE(open(1280, 720));
     press(GDK_KEY_Return, type("UNKNOWN", 1000, 5));
     ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }));
-    EXPECT_EQ(snacks().currentText(), kScanFailedMessage);
+    EXPECT_EQ(snacks().currentText(), unknownBarcodeMessage("UNKNOWN"));
     EXPECT_EQ(snacks().currentKind(), SnackKind::red);
     EXPECT_EQ(cart().count(), 0U);
 }

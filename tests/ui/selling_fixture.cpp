@@ -37,7 +37,8 @@ void SellingScreenTest::open(MyApp::FirstScreen first, int width, int height, bo
     window->set_default_size(width, height);
     if (keyRouter) {
         router = std::make_unique<KeyRouter>(
-            *window, clock, ScanBurst::Thresholds{}, [] { return false; }, [](std::string) {});
+            *window, clock, ScanBurst::Thresholds{}, [] { return KeyRouter::ScanWatch::off; },
+            [](std::string) {}, [](std::string) {});
     }
     app = Gtk::make_managed<MyApp>(MyApp::Options{
         .firstScreen = std::move(first),

@@ -144,6 +144,22 @@ void CartPageState::setKeyboardValue(char key) {
     }
 }
 
+bool CartPageState::nextKeyReplaces() const {
+    const auto line = selected();
+    if (!line) {
+        return false;
+    }
+    switch (mode_) {
+        case CartMode::Qty:
+            return quantityFirstKey_ || line->unitCount == 0;
+        case CartMode::Price:
+            return priceFirstKey_ || line->unitPrice.value_or("0") == "0";
+        case CartMode::Disc:
+            return !hasDiscount(*line) || *line->discount == "0";
+    }
+    return false;
+}
+
 bool CartPageState::quantityKey(Product& line, char key) {
     if (key == '.' || line.unitCount >= kQuantityCap) {
         return false;
@@ -168,8 +184,9 @@ bool CartPageState::priceKey(Product& line, char key) {
     } else if (price == "0") {
         price = key == '.' ? "0." : std::string(1, key);
     } else if (hasPoint(price)) {
-        if (key != '.') {
-            price = twoDecimals(parseDecimal(price + key).value_or(0));
+        // Digits fill the cents in order; a third decimal has no place in a price.
+        if (key != '.' && price.size() - price.find('.') <= 2) {
+            price += key;
         }
     } else {
         price += key;

@@ -49,6 +49,10 @@ class CartPageState {
     // before tax.
     static double calculateFinalPrice(const Product& line);
 
+    // Whether the next digit replaces the selected line's value in the current mode (else it is
+    // appended), so the pad can say so before the cashier presses it.
+    bool nextKeyReplaces() const;
+
     bool quantityFirstKey() const { return quantityFirstKey_; }
     bool priceFirstKey() const { return priceFirstKey_; }
     bool priceFirstDelete() const { return priceFirstDelete_; }

@@ -5,7 +5,13 @@
 #include <exception>
 #include <memory>
 
+#include "storage/database/database_error.h"
+
 namespace pos {
+
+std::string unknownBarcodeMessage(const std::string& barcode) {
+    return "No product with barcode " + barcode;
+}
 
 Task<std::optional<std::string>> addScannedProduct(std::string result, MyDatabase& db,
                                                    CartCountNotifier& cart) {
@@ -17,6 +23,8 @@ Task<std::optional<std::string>> addScannedProduct(std::string result, MyDatabas
         auto lookup = db.getProductFromBarcode(result);
         Product product = co_await lookup;
         cart.addToCart(std::make_shared<Product>(std::move(product)), true);
+    } catch (const NotFoundError&) {
+        co_return unknownBarcodeMessage(result);
     } catch (const std::exception& error) {
         g_debug("BARCODE:- %s", error.what());
         co_return std::string(kScanFailedMessage);

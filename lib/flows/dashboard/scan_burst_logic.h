@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,46 +27,60 @@ struct ScanKey {
 };
 
 // Tells a keyboard-wedge scanner from a person at the keyboard. A scanner types its code with
-// keys closer together than the gap and ends it with Enter; a person types slower. Keys are
-// held while they could still be a scan, then either reported as one code or handed on, in
-// order, as ordinary typing. Keys typed into a text field are never held: a scan there fills
-// the field.
+// keys closer together than the key gap, now and then one late key (a straggler, up to the
+// straggler gap), and ends it with Enter; a person types slower. Keys are held while they could
+// still be a scan, then reported as one code, handed on in order as ordinary typing, or, when
+// they look like a scan that lost its Enter or was cut in two, dropped and reported as a broken
+// scan: a scan's digits never become a quantity and its Enter never presses a button. Keys
+// typed into a text field are never held: a scan there fills the field.
 class ScanBurst {
   public:
     struct Thresholds {
         std::chrono::milliseconds maxKeyGap{30};
+        std::chrono::milliseconds maxStraggler{100};
         std::size_t minLength = 4;
 
         static Thresholds fromSettings(const Settings& settings);
     };
     // Delivers one held key to the normal keyboard handling.
     using HandOn = std::function<void()>;
+    using Report = std::function<void(std::string)>;
 
-    ScanBurst(Clock& clock, Thresholds thresholds, std::function<void(std::string)> onScan);
+    ScanBurst(Clock& clock, Thresholds thresholds, Report onScan, Report onBroken);
     ScanBurst(const ScanBurst&) = delete;
     ScanBurst& operator=(const ScanBurst&) = delete;
 
     // Takes one key press; handOn runs when (and only if) the key turns out to be typing.
     void feed(const ScanKey& key, HandOn handOn);
-    // Hands on every held key now.
-    void flush();
+    // Ends the held run now: typing is handed on, a broken scan dropped.
+    void end();
 
     bool holding() const { return !held_.empty(); }
 
   private:
-    bool tooLate(std::uint32_t timeMs) const;
+    bool gapAbove(std::uint32_t timeMs, std::chrono::milliseconds limit) const;
+    // Most of the run's gaps are a machine's.
+    bool machineMade() const { return fastGaps_ > 0 && fastGaps_ >= slowGaps_; }
     void hold(HandOn handOn, std::uint32_t timeMs);
-    // Ends the burst: the held keys, for handing on or dropping.
+    void handOnHeld();
+    void dropAsBroken();
+    // Ends the run: the held keys, for handing on or dropping.
     std::vector<HandOn> takeHeld();
 
     Clock& clock_;
     Thresholds thresholds_;
-    std::function<void(std::string)> onScan_;
+    Report onScan_;
+    Report onBroken_;
     std::vector<HandOn> held_;
     std::string code_;
     std::size_t length_ = 0;
+    int fastGaps_ = 0;
+    int slowGaps_ = 0;
     std::uint32_t lastMs_ = 0;
-    Timer flushTimer_;
+    // The run follows closely on a broken scan: it is that scan's rest.
+    bool afterBroken_ = false;
+    std::optional<std::uint32_t> brokenAtMs_;
+    Timer endTimer_;
 };
 
 }  // namespace pos

@@ -21,10 +21,13 @@ namespace pos {
 namespace {
 
 constexpr const char* kModeSelected = "pos-cart-mode-selected";
+constexpr const char* kScanFlash = "pos-cart-line-scanned";
+constexpr unsigned kScanFlashMs = 700;
 constexpr int kIconSize = 24;
 
 // The pad row by row: "1" "2" "3" / "4" "5" "6" / "7" "8" "9" / blank "0" point.
 constexpr std::array<char, 12> kPadKeys{'1', '2', '3', '4', '5', '6', '7', '8', '9', ' ', '0', '.'};
+constexpr std::size_t kHintCell = 9;
 constexpr std::array<const char*, 4> kActionKeys{"qty", "disc", "price", "del"};
 constexpr std::array<CartMode, 3> kActionModes{CartMode::Qty, CartMode::Disc, CartMode::Price};
 
@@ -179,6 +182,9 @@ void CartPage::buildKeys() {
                                           : key == ' ' ? ""
                                                        : std::string(1, key));
         button.set_label(key == ' ' || key == '.' ? "" : std::string(1, key));
+        if (key == ' ') {
+            button.get_style_context()->add_class("pos-cart-pad-hint");
+        }
         if (key == '.') {
             button.signal_clicked().connect([this] { press({CartKey::Kind::Point}); });
         } else if (key != ' ') {
@@ -208,6 +214,7 @@ void CartPage::onAttached() {
         state_ = std::make_unique<CartPageState>(*cart_);
     }
     keep(cart_->signalChanged().connect(sigc::mem_fun(*this, &CartPage::refresh)));
+    keep(cart_->signalScanned().connect(sigc::mem_fun(*this, &CartPage::onScanned)));
     title_.set_text(translate("cartPage"));
     closeButton_.set_label(translate("close"));
     closeButton_.get_accessible()->set_name(closeButton_.get_label());
@@ -302,6 +309,7 @@ void CartPage::refreshLines() {
         row->set_name("cartLine" + std::to_string(position));
         row->signal_clicked().connect([this, position] {
             state_->selectLine(position);
+            selectedByScan_ = false;
             refreshLines();
             refreshKeys();
         });
@@ -315,7 +323,7 @@ void CartPage::refreshLines() {
 }
 
 void CartPage::refreshKeys() {
-    scanButton_.set_visible(state_->selectedLine() == 0);
+    scanButton_.set_visible(state_->selectedLine() == 0 || selectedByScan_);
     for (std::size_t i = 0; i < kActionModes.size(); ++i) {
         auto style = actions_[i].get_style_context();
         if (kActionModes[i] == state_->mode()) {
@@ -325,6 +333,13 @@ void CartPage::refreshKeys() {
         }
     }
     pad_.back().set_label(state_->mode() == CartMode::Qty ? "" : ".");
+    // The blank pad cell says what the next digit does to the selected line.
+    auto& hint = pad_[kHintCell];
+    const bool replaces = state_->nextKeyReplaces();
+    hint.set_label(cart_->count() == 0 ? "" : replaces ? "replace" : "append");
+    hint.get_accessible()->set_name(cart_->count() == 0 ? ""
+                                    : replaces          ? "Next digit replaces"
+                                                        : "Next digit appends");
 }
 
 void CartPage::press(const CartKey& key) {
@@ -332,15 +347,41 @@ void CartPage::press(const CartKey& key) {
         return;
     }
     state_->press(key);
-    // Edits reach the page through the cart's notification; selection and mode do not.
-    if (key.kind == CartKey::Kind::SetMode || key.kind == CartKey::Kind::Up ||
-        key.kind == CartKey::Kind::Down) {
-        refreshLines();
-        refreshKeys();
+    const bool moved = key.kind == CartKey::Kind::Up || key.kind == CartKey::Kind::Down;
+    if (moved) {
+        selectedByScan_ = false;
     }
-    if (key.kind == CartKey::Kind::Up || key.kind == CartKey::Kind::Down) {
+    // Edits reach the lines through the cart's notification; selection and mode do not. The
+    // keys' hints follow every press.
+    if (moved || key.kind == CartKey::Kind::SetMode) {
+        refreshLines();
+    }
+    refreshKeys();
+    if (moved) {
         scrollToSelected();
     }
+}
+
+void CartPage::onScanned(std::size_t position) {
+    state_->selectLine(position);
+    selectedByScan_ = true;
+    refreshLines();
+    refreshKeys();
+    auto* scanned = row(position);
+    if (!scanned) {
+        return;
+    }
+    scanned->get_style_context()->add_class(kScanFlash);
+    // A new row has its place only once it is laid out.
+    afterFrame([this] { scrollToSelected(); });
+    keep(Glib::signal_timeout().connect(
+        [this, position] {
+            if (auto* flashed = row(position)) {
+                flashed->get_style_context()->remove_class(kScanFlash);
+            }
+            return false;
+        },
+        kScanFlashMs));
 }
 
 void CartPage::scrollToSelected() {

@@ -57,6 +57,8 @@ class CartPage : public Gtk::Box, public Screen {
     void press(const CartKey& key);
     // Keeps the line chosen with the arrow keys in view.
     void scrollToSelected();
+    // Selects, shows and flashes the line a scan added or raised, so the next key edits it.
+    void onScanned(std::size_t position);
     bool onKey(const GdkEventKey& event);
 
     void onCustomer();
@@ -68,6 +70,8 @@ class CartPage : public Gtk::Box, public Screen {
     Placement placement_;
     CartCountNotifier* cart_ = nullptr;
     std::unique_ptr<CartPageState> state_;
+    // The selection was last set by a scan: the scan button stays, for the next scan.
+    bool selectedByScan_ = false;
 
     Gtk::Box appBar_{Gtk::ORIENTATION_HORIZONTAL, 4};
     BackButton back_;

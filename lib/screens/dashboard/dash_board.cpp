@@ -177,8 +177,23 @@ void DashBoard::routeKeys() {
     keys_ = std::make_unique<KeyRouter>(
         *window, context().clock(),
         ScanBurst::Thresholds::fromSettings(context().services().settings()),
-        [this] { return DashBoardFlow::routeScan(front()) != DashBoardFlow::ScanRoute::notAScan; },
-        [this](std::string code) { onScanned(std::move(code)); });
+        [this] {
+            switch (DashBoardFlow::routeScan(front())) {
+                case DashBoardFlow::ScanRoute::toCart:
+                    return KeyRouter::ScanWatch::outsideTextFields;
+                case DashBoardFlow::ScanRoute::refused:
+                    return KeyRouter::ScanWatch::everywhere;
+                case DashBoardFlow::ScanRoute::notAScan:
+                    break;
+            }
+            return KeyRouter::ScanWatch::off;
+        },
+        [this](std::string code) { onScanned(std::move(code)); },
+        [this](std::string code) {
+            if (attached()) {
+                context().showSnackBar("Scan not read, scan again: " + code, SnackKind::red);
+            }
+        });
 }
 
 void DashBoard::onDetached() {

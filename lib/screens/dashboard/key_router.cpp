@@ -24,10 +24,11 @@ bool isCommand(const GdkEventKey& event) {
 }  // namespace
 
 KeyRouter::KeyRouter(Gtk::Window& window, Clock& clock, ScanBurst::Thresholds thresholds,
-                     std::function<bool()> scanAllowed, std::function<void(std::string)> onScan)
+                     std::function<ScanWatch()> scanWatch, ScanBurst::Report onScan,
+                     ScanBurst::Report onBroken)
     : window_(window),
-      scanAllowed_(std::move(scanAllowed)),
-      burst_(clock, thresholds, std::move(onScan)) {
+      scanWatch_(std::move(scanWatch)),
+      burst_(clock, thresholds, std::move(onScan), std::move(onBroken)) {
     window_.set_data(kRouterKey, this);
     // Ahead of the window's own handling: a key reaches the focused widget only when handed on.
     keyPress_ = window_.signal_key_press_event().connect(
@@ -57,11 +58,17 @@ bool KeyRouter::textFieldFocused() const {
 }
 
 bool KeyRouter::onKeyPress(GdkEventKey* event) {
-    // A text field with focus takes its keys itself; a scan there fills the field.
-    if (replaying_ || textFieldFocused()) {
+    if (replaying_) {
         return false;
     }
-    if (!scanAllowed_()) {
+    const ScanWatch watch = scanWatch_();
+    const bool inTextField = textFieldFocused();
+    // A text field with focus takes its keys itself; a scan there fills the field, unless the
+    // screen refuses scans everywhere.
+    if (inTextField && watch != ScanWatch::everywhere) {
+        return false;
+    }
+    if (watch == ScanWatch::off) {
         return keys_.emit(*event);
     }
     const ScanKey key{static_cast<char32_t>(gdk_keyval_to_unicode(event->keyval)),
@@ -82,11 +89,14 @@ bool KeyRouter::onKeyPress(GdkEventKey* event) {
     });
     feeding_ = 0;
     // Typing handed on at once goes its usual way; a held key waits for the burst to end.
-    return handedOnNow_ ? keys_.emit(*event) : true;
+    if (!handedOnNow_) {
+        return true;
+    }
+    return inTextField ? false : keys_.emit(*event);
 }
 
 void KeyRouter::handOnLater(const HeldEvent& event) {
-    if (keys_.emit(event->key)) {
+    if (!textFieldFocused() && keys_.emit(event->key)) {
         return;
     }
     // Through the window's whole key handling (focus, mnemonics, Tab), past this router.

@@ -13,16 +13,20 @@
 namespace pos {
 
 // Owns the physical keyboard of the selling window. A barcode scanner types fast and ends with
-// Enter: such a burst, while scans are allowed and no text field has focus, becomes a scan.
-// Every other key goes to the screens that plugged in (the cart's number pad), else on to the
-// window as usual.
+// Enter: such a burst becomes a scan, and one that lost its Enter or was cut in two is dropped
+// as a broken scan. Every other key goes to the screens that plugged in (the cart's number
+// pad), else on to the window as usual.
 class KeyRouter {
   public:
     // A screen's key handler; true when it used the key.
     using KeyHandler = std::function<bool(const GdkEventKey&)>;
+    // Where the screen on top looks for scans: nowhere, outside its text fields (a scan into a
+    // field fills it), or everywhere (a screen whose fields must never take a scan).
+    enum class ScanWatch { off, outsideTextFields, everywhere };
 
     KeyRouter(Gtk::Window& window, Clock& clock, ScanBurst::Thresholds thresholds,
-              std::function<bool()> scanAllowed, std::function<void(std::string)> onScan);
+              std::function<ScanWatch()> scanWatch, ScanBurst::Report onScan,
+              ScanBurst::Report onBroken);
     ~KeyRouter();
     KeyRouter(const KeyRouter&) = delete;
     KeyRouter& operator=(const KeyRouter&) = delete;
@@ -56,7 +60,7 @@ class KeyRouter {
     };
 
     Gtk::Window& window_;
-    std::function<bool()> scanAllowed_;
+    std::function<ScanWatch()> scanWatch_;
     ScanBurst burst_;
     sigc::signal<bool(const GdkEventKey&)>::accumulated<FirstThatUses> keys_;
     sigc::connection keyPress_;

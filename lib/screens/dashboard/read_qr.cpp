@@ -3,6 +3,7 @@
 #include <any>
 #include <memory>
 
+#include "engine/event_sound.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
 #include "flows/dashboard/barcode_scan_logic.h"
@@ -22,11 +23,14 @@ Task<void> readQr(ScreenContext& context) {
 }
 
 Task<void> addScanToCart(std::string code, ScreenContext& context) {
-    auto scan = addScannedProduct(std::move(code), context.services().database(),
-                                  context.read<CartCountNotifier>());
+    auto scan =
+        addScannedProduct(code, context.services().database(), context.read<CartCountNotifier>());
     auto failure = co_await scan;
     if (failure) {
+        playEventSound("dialog-error");
         context.showSnackBar(*failure, SnackKind::red);
+    } else if (code != kScanCancelled) {
+        playEventSound("complete");
     }
 }
 

@@ -83,7 +83,7 @@ void SearchPage::showResults() {
 
 void SearchPage::onTapped(const std::shared_ptr<Product>& product) {
     // The cart line is a record of its own: edits on the cart page leave the results alone.
-    context().read<CartCountNotifier>().addToCart(std::make_shared<Product>(*product), false);
+    context().read<CartCountNotifier>().addToCart(product, false);
     auto& snacks = context().snackBars();
     snacks.removeCurrentSnackBar();
     snacks.showSnackBar(context().translate("addedToCart"), SnackKind::black);

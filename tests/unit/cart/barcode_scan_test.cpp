@@ -34,7 +34,7 @@ class BarcodeScanTest : public DatabaseTest {
 
 TEST_F(BarcodeScanTest, CancelOrUnknownBarcodeLeavesTheCart) {
     EXPECT_EQ(scan("-1"), std::nullopt) << "cancelling shows nothing";
-    EXPECT_EQ(scan("999"), std::string(kScanFailedMessage));
+    EXPECT_EQ(scan("999"), "No product with barcode 999");
     EXPECT_EQ(cart->count(), 0u);
     EXPECT_TRUE(cartRows().empty());
 }

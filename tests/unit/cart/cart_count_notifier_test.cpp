@@ -87,16 +87,41 @@ TEST_F(CartTest, TotalsAddUpTheLinesAndNeverCarryNaN) {
     EXPECT_DOUBLE_EQ(cart->getTaxAmount(), 27.0);
 }
 
-TEST_F(CartTest, SameGridRecordTwiceIsOneLineOfTwo) {
+TEST_F(CartTest, SameGridRecordTwiceIsOneLineOfTwoThatNeverChangesTheGrid) {
     auto cart = openCart();
     auto tile = line(4, "10", "11.5", "0.15", 7, std::nullopt);
     cart->addToCart(tile, false);
-    EXPECT_EQ(tile->unitCount, 1);
     cart->addToCart(tile, false);
     ASSERT_EQ(cart->count(), 1u);
-    EXPECT_EQ(cart->products()[0], tile) << "the line is the grid's own record";
-    EXPECT_EQ(tile->unitCount, 2);
+    EXPECT_EQ(cart->products()[0]->unitCount, 2);
     EXPECT_EQ(cartRows(), std::vector<std::string>{"4:2"});
+
+    // A price given to one customer is not the next customer's price.
+    auto edited = cart->products()[0];
+    edited->unitPrice = "1";
+    edited->discount = "50";
+    cart->updateCartProduct(edited);
+    EXPECT_EQ(tile->unitPrice, "10");
+    EXPECT_EQ(tile->unitCount, 7);
+    EXPECT_FALSE(tile->discount);
+}
+
+TEST_F(CartTest, AChosenPriceListRepricesTheLinesItNamesAndStoresThem) {
+    auto cart = openCart();
+    cart->addToCart(line(4, "10", "11.5", "0.15", 1, std::nullopt), false);
+    cart->addToCart(line(5, "20", "23", "0.15", 1, std::nullopt), false);
+    int heard = 0;
+    cart->signalChanged().connect([&] { ++heard; });
+    PriceListItem list;
+    list.data = std::vector<PricelistData>{{.productId = 5, .price = 18}};
+    cart->repriceLines(list);
+    settle();
+    EXPECT_EQ(cart->products()[0]->unitPrice, "10");
+    EXPECT_EQ(cart->products()[1]->unitPrice, "18");
+    EXPECT_EQ(column("SELECT unit_price FROM cart WHERE id = 5"), std::vector<std::string>{"18"});
+    EXPECT_EQ(heard, 1);
+    cart->repriceLines(list);
+    EXPECT_EQ(heard, 1) << "nothing changed, nothing to redraw";
 }
 
 TEST_F(CartTest, AfterRestartATapRaisesTheStoredLine) {
@@ -127,18 +152,18 @@ TEST_F(CartTest, RemovedLineComesBackFreshFromATap) {
     auto tile = line(6, "10", "11.5", "0.15", 1, std::nullopt);
     cart->addToCart(tile, false);
     cart->addToCart(tile, false);
-    tile->discount = "10";
-    cart->updateCartProduct(tile);
+    auto edited = cart->products()[0];
+    edited->discount = "10";
+    cart->updateCartProduct(edited);
     EXPECT_EQ(column("SELECT discount FROM cart"), std::vector<std::string>{"10"});
 
-    cart->removeFromCart(tile);
+    cart->removeFromCart(edited);
     EXPECT_EQ(cart->count(), 0u);
-    EXPECT_FALSE(tile->discount);
     EXPECT_TRUE(cartRows().empty());
 
     cart->addToCart(tile, false);
-    EXPECT_EQ(tile->unitCount, 1);
-    EXPECT_FALSE(tile->discount);
+    EXPECT_EQ(cart->products()[0]->unitCount, 1);
+    EXPECT_FALSE(cart->products()[0]->discount);
     EXPECT_EQ(cartRows(), std::vector<std::string>{"6:1"});
 }
 

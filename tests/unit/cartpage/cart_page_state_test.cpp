@@ -110,14 +110,19 @@ std::vector<KeyCase> keyCases() {
 
         {"first price key: point gives 0, then digits", CartMode::Price, kFresh, price12, ".57",
          with(price12, 1, "57", "71.25", {})},
-        {"1 point 5 reads 1.50", CartMode::Price, kFresh, price12, "1.5",
+        // Digits after the point fill the cents in order; a third one is refused.
+        {"1 point 9 9 reads 1.99", CartMode::Price, kFresh, price12, "1.99",
+         with(price12, 1, "1.99", "2.4875", {})},
+        {"2 point 4 9 reads 2.49", CartMode::Price, kFresh, price12, "2.49",
+         with(price12, 1, "2.49", "3.1125", {})},
+        {"1 point 5 reads 1.5", CartMode::Price, kFresh, price12, "1.5",
+         with(price12, 1, "1.5", "1.875", {})},
+        {"a third decimal is refused", CartMode::Price, kUsed, line(1, 1, "1.50", "0.25"), "7",
          with(price12, 1, "1.50", "1.875", {})},
-        {"a third decimal rounds to two", CartMode::Price, kUsed, line(1, 1, "1.50", "0.25"), "7",
-         with(price12, 1, "1.51", "1.8875", {})},
         {"second decimal", CartMode::Price, kUsed, line(1, 1, "12.5", "0.25"), "3.",
          with(price12, 1, "12.53", "15.6625", {})},
         {"0 then point then digit", CartMode::Price, kUsed, line(1, 1, "0", "0.25"), ".5",
-         with(price12, 1, "0.50", "0.625", {})},
+         with(price12, 1, "0.5", "0.625", {})},
         {"digit replaces 0", CartMode::Price, kUsed, line(1, 1, "0", "0.25"), "8",
          with(price12, 1, "8", "10.0", {})},
         {"no rate: price keys do nothing", CartMode::Price, kFresh, noTax, "5", noTax},
@@ -216,6 +221,28 @@ TEST_F(CartPageStateTest, SwitchesBelongToThePageAndOnlyRemovalRearmsThem) {
     ASSERT_EQ(cart.count(), 1U);
     type("5<");
     EXPECT_EQ(cart.products()[0]->unitCount, 2) << "keys past the last line do nothing";
+}
+
+// What the pad shows beside the mode: whether the next digit starts the value afresh.
+TEST_F(CartPageStateTest, NextKeyReplacesUntilTheFirstKeyIsUsed) {
+    EXPECT_FALSE(state.nextKeyReplaces()) << "no line, nothing to replace";
+    add(line(1, 3, "12", "0.25", "5"));
+    struct Step {
+        CartMode mode;
+        std::string keys;
+        bool replaces;
+    };
+    const std::vector<Step> steps{
+        {CartMode::Qty, "", true},     {CartMode::Qty, "2", false},  {CartMode::Price, "", true},
+        {CartMode::Price, "4", false}, {CartMode::Disc, "", false},  {CartMode::Disc, "<", true},
+        {CartMode::Disc, "0", true},   {CartMode::Disc, "7", false},
+    };
+    for (const auto& step : steps) {
+        state.setMode(step.mode);
+        type(step.keys);
+        EXPECT_EQ(state.nextKeyReplaces(), step.replaces)
+            << static_cast<int>(step.mode) << " after '" << step.keys << "'";
+    }
 }
 
 TEST_F(CartPageStateTest, ModeKeysAndArrowsStayInsideTheCart) {

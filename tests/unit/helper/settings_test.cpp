@@ -28,6 +28,7 @@ void expectDefaults(const Settings& settings) {
     EXPECT_EQ(settings.shopPhone, "");
     EXPECT_EQ(settings.shopWeb, "");
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
+    EXPECT_EQ(settings.scannerMaxStragglerMs, 100);
     EXPECT_EQ(settings.scannerMinLength, 4);
     EXPECT_EQ(settings.printerDevice, "");
     EXPECT_EQ(settings.printerColumns, 48);
@@ -53,6 +54,7 @@ phone = +44 20 7946 0000
 web = www.shop.test
 [scanner]
 max_key_gap_ms = 45
+max_straggler_ms = 120
 min_length = 6
 [printer]
 device = tcp://10.0.0.7:9100
@@ -72,6 +74,7 @@ check_status = false
     EXPECT_EQ(settings.shopPhone, "+44 20 7946 0000");
     EXPECT_EQ(settings.shopWeb, "www.shop.test");
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 45);
+    EXPECT_EQ(settings.scannerMaxStragglerMs, 120);
     EXPECT_EQ(settings.scannerMinLength, 6);
     EXPECT_EQ(settings.printerDevice, "tcp://10.0.0.7:9100");
     EXPECT_EQ(settings.printerColumns, 32);
@@ -94,6 +97,7 @@ TEST(SettingsTest, ExampleFileFillsEverySetting) {
     EXPECT_FALSE(settings.shopPhone.empty());
     EXPECT_FALSE(settings.shopWeb.empty());
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
+    EXPECT_EQ(settings.scannerMaxStragglerMs, 100);
     EXPECT_EQ(settings.scannerMinLength, 4);
     // The example names the printer keys but leaves the device out: no printer by default.
     EXPECT_EQ(settings.printerDevice, "");

@@ -1,0 +1,20 @@
+# The run command builds just what the demo runs: each target it names exists, and none of them
+# pulls in a test or a benchmark (the test command builds those).
+file(READ ${SOURCE_DIR}/scripts/run.sh script)
+string(REGEX MATCH "--target ([^\n]+)" line "${script}")
+if(NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "scripts/run.sh names no --target list")
+endif()
+separate_arguments(targets UNIX_COMMAND "${CMAKE_MATCH_1}")
+foreach(target IN LISTS targets)
+    execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t inputs ${target}
+        RESULT_VARIABLE status OUTPUT_VARIABLE inputs ERROR_VARIABLE error)
+    if(status)
+        message(FATAL_ERROR "run.sh builds ${target}, which the build does not know: ${error}")
+    endif()
+    string(REGEX MATCH "[^\n]*(tests/|bench/|gtest|benchmark)[^\n]*" unwanted "${inputs}")
+    if(unwanted)
+        message(FATAL_ERROR "run.sh target ${target} builds ${unwanted}")
+    endif()
+endforeach()
+message(STATUS "run.sh builds: ${targets}")
