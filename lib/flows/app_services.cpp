@@ -22,6 +22,7 @@ HttpTimeouts timeoutsOf(const Settings& settings) {
 AppServices::AppServices(Parts parts)
     : settings_(std::move(parts.settings)),
       dataDir_(std::move(parts.dataDir)),
+      lock_(dataDir_),
       clock_(parts.clock),
       credentials_(std::move(parts.credentials)),
       connection_(parts.connection ? std::move(parts.connection) : ConnectionMonitor::system()),

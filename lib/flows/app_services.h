@@ -11,6 +11,7 @@
 #include "networking/custom_dio.h"
 #include "networking/http_transport.h"
 #include "storage/credential_store.h"
+#include "storage/data_folder_lock.h"
 #include "storage/database/my_database.h"
 #include "storage/shared_pref.h"
 #include "storage/shared_pref_store.h"
@@ -35,6 +36,7 @@ class AppServices {
         std::string databaseSetupSql;
     };
 
+    // Throws DataFolderInUse when another till runs on the data folder.
     explicit AppServices(Parts parts);
     // Finishes every pending preference and database write.
     ~AppServices();
@@ -61,6 +63,8 @@ class AppServices {
   private:
     Settings settings_;
     std::filesystem::path dataDir_;
+    // Taken before anything in the folder is touched.
+    DataFolderLock lock_;
     Clock& clock_;
     std::shared_ptr<CredentialStore> credentials_;
     std::shared_ptr<ConnectionMonitor> connection_;

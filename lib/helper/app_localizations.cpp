@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "helper/asset_bundle.h"
+#include "helper/bounded_json.h"
 
 namespace pos {
 
@@ -31,12 +32,16 @@ std::string AppLocalizations::translate(const std::string& key) const {
 
 Task<bool> AppLocalizations::load() {
     const std::string key = fileKey();
-    nlohmann::json decoded;
+    std::optional<nlohmann::json> parsed;
     try {
-        decoded = nlohmann::json::parse(bundle_.loadString(key));
+        parsed = parseBoundedJson<nlohmann::json>(bundle_.loadString(key));
     } catch (const std::exception& error) {
         throw TranslationLoadError("Cannot load translations " + key + ": " + error.what());
     }
+    if (!parsed) {
+        throw TranslationLoadError("Cannot load translations " + key + ": not readable JSON");
+    }
+    const nlohmann::json& decoded = *parsed;
     if (!decoded.is_object()) {
         throw TranslationLoadError("Cannot load translations " + key + ": not a JSON object");
     }

@@ -155,21 +155,16 @@ std::string dumpJson(const Json& value) {
     return out;
 }
 
-std::optional<Json> parseJsonText(std::string_view text) {
-    struct TooDeep {};
-    try {
-        Json value = Json::parse(
-            text.begin(), text.end(),
-            [](int depth, Json::parse_event_t, Json&) {
-                if (depth >= kMaxJsonDepth) throw TooDeep{};
-                return true;
-            },
-            false);
-        if (value.is_discarded()) return std::nullopt;
-        return value;
-    } catch (const TooDeep&) {
-        return std::nullopt;
+Json parseStoredJson(std::string_view text, const std::string& what) {
+    std::optional<Json> value = parseJsonText(text);
+    if (!value) {
+        throw std::runtime_error("the stored " + what + " is not readable JSON");
     }
+    return std::move(*value);
+}
+
+std::optional<Json> parseJsonText(std::string_view text) {
+    return parseBoundedJson<Json>(text);
 }
 
 }  // namespace pos

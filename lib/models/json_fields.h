@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "helper/bounded_json.h"
+
 namespace pos {
 
 // Records keep the key order of their writers, so every record speaks ordered JSON.
@@ -28,13 +30,13 @@ class RecordError : public std::runtime_error {
     std::string problem_;
 };
 
-// Far deeper than any reply, shallow enough that reading, copying and writing a value never
-// exhausts the stack.
-inline constexpr int kMaxJsonDepth = 100;
-
 // Parses JSON text from outside (a server reply); nothing when it is malformed or nested deeper
 // than kMaxJsonDepth.
 std::optional<Json> parseJsonText(std::string_view text);
+
+// Parses JSON text the till stored itself, with the same bound as a server's reply; throws
+// std::runtime_error naming `what` when the stored text cannot be read.
+Json parseStoredJson(std::string_view text, const std::string& what);
 
 // Throws RecordError unless `value` is a JSON object (every record is read from one).
 void requireObject(const Json& value);

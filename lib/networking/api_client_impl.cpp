@@ -17,8 +17,12 @@ bool blank(const std::string& text) {
 
 Json jsonObjectOf(const HttpReply& reply, const std::string& url) {
     if (reply.status < 200 || reply.status > 299) {
-        throw ApiError(ApiError::Kind::Status, reply.status,
-                       url + " answered with status " + std::to_string(reply.status));
+        std::string what = url + " answered with status " + std::to_string(reply.status);
+        if (reply.status >= 300 && reply.status <= 399) {
+            what += ", a redirect to " + reply.header("Location") + " that is not followed";
+        }
+        g_debug("%s", what.c_str());
+        throw ApiError(ApiError::Kind::Status, reply.status, what);
     }
     if (reply.body.empty()) {
         throw ApiError(ApiError::Kind::EmptyBody, 0, url + " answered without a body");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,20 @@ struct HttpReply {
     unsigned status = 0;
     HttpHeaders headers{};
     std::string body{};
+
+    // The first header of that name, in any case; "" when there is none.
+    std::string header(const std::string& name) const {
+        for (const auto& [key, value] : headers) {
+            if (key.size() == name.size() &&
+                std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) ==
+                           std::tolower(static_cast<unsigned char>(b));
+                })) {
+                return value;
+            }
+        }
+        return "";
+    }
 };
 
 }  // namespace pos

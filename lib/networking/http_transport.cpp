@@ -126,6 +126,9 @@ Task<HttpReply> HttpTransport::send(HttpRequest request) {
     if (!message) {
         throw HttpError(HttpError::Kind::InvalidRequest, "not a usable URL: " + request.url);
     }
+    // A redirect is answered like any status outside 2xx: following it would send the login
+    // key to the host it names.
+    soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
     auto exchange = std::make_unique<Exchange>();
     exchange->message = message;
 

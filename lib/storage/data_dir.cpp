@@ -13,7 +13,12 @@ std::filesystem::path dataDirectory() {
     } else {
         folder = std::filesystem::path(g_get_user_data_dir()) / "ralmopos";
     }
-    std::filesystem::create_directories(folder);
+    // The folder holds the shop's customers and orders: the till's user alone may read it. A
+    // folder that was already there is left as its owner set it.
+    if (std::filesystem::create_directories(folder)) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+    }
     return folder;
 }
 

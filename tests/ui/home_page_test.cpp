@@ -136,18 +136,44 @@ TEST_F(HomePageTest, TappingATileAddsOneUnitAndSaysSo) {
     }
     ASSERT_EQ(cart().count(), 1U);
     EXPECT_EQ(cart().products()[0]->unitCount, 3);
-    // The cart line is the grid's own record.
-    EXPECT_EQ(cart().products()[0], tile->product());
     settle();
     auto stored = syncWait(db.getCartProducts());
     ASSERT_EQ(stored.size(), 1U);
     EXPECT_EQ(stored[0].unitCount, 3);
 
-    // A price edited on the cart line shows on its tile.
+    // A price edited on the cart line stays on the line: the tile keeps the catalogue's.
     auto line = cart().products()[0];
     line->unitPrice = "2.75";
     cart().updateCartProduct(line);
-    EXPECT_EQ(tile->priceLabel().get_text(), "2.75/Units");
+    settle();
+    EXPECT_EQ(tile->product()->unitPrice, "3.5");
+    EXPECT_EQ(tile->priceLabel().get_text(), "3.5/Units");
+}
+
+// A failing product page never hides the cart: what is shown stays, under a bar that says so
+// and, once the download has given up, offers to go on.
+TEST_F(HomePageTest, AFailedProductPageKeepsTheCartAndOffersARetry) {
+    // No back office: every product page fails.
+    ASSERT_NO_FATAL_FAILURE(open(1280, 720));
+    auto line = std::make_shared<Product>();
+    line->id = 9;
+    line->displayName = "Kept line";
+    line->unitPrice = line->priceTaxInclusive = "1";
+    cart().addToCart(line, false);
+    ASSERT_TRUE(runUntil([&] { return home().failureBar().get_visible(); }));
+    EXPECT_EQ(home().shownBody(), "products");
+    EXPECT_TRUE(named("cartLine0").is_visible());
+    EXPECT_FALSE(named("productRetry").get_visible()) << "the download still tries by itself";
+
+    for (int i = 0; i < 10 && !named("productRetry").get_visible(); ++i) {
+        clock.advance(std::chrono::seconds(20));
+        settle();
+    }
+    ASSERT_TRUE(named("productRetry").get_visible());
+    click("productRetry");
+    EXPECT_FALSE(home().failureBar().get_visible());
+    ASSERT_TRUE(runUntil([&] { return home().failureBar().get_visible(); }));
+    EXPECT_TRUE(named("cartLine0").is_visible());
 }
 
 TEST_F(HomePageTest, LargeCatalogueBuildsOnlyTheTilesInView) {

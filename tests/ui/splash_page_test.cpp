@@ -9,6 +9,7 @@
 #include "main_loop_until.h"
 #include "screenshot.h"
 #include "startup_fixture.h"
+#include "support/test_services.h"
 #include "widget_lookup.h"
 
 namespace pos::test {
@@ -84,6 +85,12 @@ TEST_F(SplashPageTest, ATillThatCannotOpenItsDataShowsTheErrorAndRetryTriesAgain
     auto* text = dynamic_cast<Gtk::Label*>(waitFor("errorText"));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->get_text(), "Something went wrong, Please try again later.");
+    // The reason is there for whoever supports the shop.
+    auto* reason = dynamic_cast<Gtk::Label*>(waitFor("errorReason"));
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->is_visible());
+    EXPECT_NE(reason->get_text().find("cannot create directories"), Glib::ustring::npos)
+        << reason->get_text();
     auto* retry = dynamic_cast<Gtk::Button*>(waitFor("splashRetry"));
     ASSERT_TRUE(retry);
     retry->clicked();
@@ -94,6 +101,19 @@ TEST_F(SplashPageTest, ATillThatCannotOpenItsDataShowsTheErrorAndRetryTriesAgain
     retry->clicked();
     EXPECT_TRUE(waitForTop("LoginPage"));
     EXPECT_EQ(requestsTo("/tessaro/pos/splashdata"), 1);
+}
+
+// A second till on the same data folder would race the first for the same cart and orders.
+TEST_F(SplashPageTest, ASecondTillOnTheSameDataFolderSaysSoAndDoesNothingElse) {
+    startOffice();
+    appServices();
+    show([](ScreenContext&) { return std::make_unique<SplashPage>(); }, 1280, 720,
+         [this] { return std::shared_ptr<AppServices>(testServices(dir.path(), clock)); });
+    auto* text = dynamic_cast<Gtk::Label*>(waitFor("errorText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->get_text(),
+              "The till already runs on this data folder: " + dir.path().string());
+    EXPECT_EQ(requestsTo("/tessaro/pos/splashdata"), 0);
 }
 
 TEST_F(SplashPageTest, TheLogoIsLargerAboveSixHundredPixels) {

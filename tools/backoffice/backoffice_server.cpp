@@ -274,6 +274,22 @@ void BackofficeServer::finish(SoupServerMessage* message, const Endpoint& endpoi
             soup_server_message_set_response(message, "application/json", SOUP_MEMORY_STATIC, "",
                                              0);
             return;
+        case Fault::Kind::Hollow:
+        case Fault::Kind::Blank: {
+            ApiReply reply = answer(endpoint, request);
+            for (auto& [key, value] : reply.body.items()) {
+                if (!value.is_array()) continue;
+                if (kind == Fault::Kind::Hollow) {
+                    value = nlohmann::ordered_json::array();
+                    continue;
+                }
+                for (auto& record : value) {
+                    for (auto& [field, fieldValue] : record.items()) fieldValue = nullptr;
+                }
+            }
+            respond(message, reply);
+            return;
+        }
     }
 }
 

@@ -68,6 +68,10 @@ Fault Fault::parse(const std::string& text) {
             setKind(Kind::Malformed);
         } else if (key == "empty") {
             setKind(Kind::Empty);
+        } else if (key == "hollow") {
+            setKind(Kind::Hollow);
+        } else if (key == "blank") {
+            setKind(Kind::Blank);
         } else if (key == "offset") {
             fault.offset = wholeValue(item, value);
         } else if (key == "times") {
@@ -109,6 +113,12 @@ std::string Fault::describe() const {
             break;
         case Kind::Empty:
             add("empty");
+            break;
+        case Kind::Hollow:
+            add("hollow");
+            break;
+        case Kind::Blank:
+            add("blank");
             break;
     }
     if (offset) add("offset=" + std::to_string(*offset));

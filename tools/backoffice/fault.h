@@ -7,10 +7,10 @@
 namespace pos::backoffice {
 
 // A failure to inject on one endpoint, written "ENDPOINT:ITEM[,ITEM...]" with the items
-// delay=MS, status=CODE, drop, drop-after, refuse, malformed, empty, offset=N, id=ORDER, rate=P
-// and times=N (see the README).
+// delay=MS, status=CODE, drop, drop-after, refuse, malformed, empty, hollow, blank, offset=N,
+// id=ORDER, rate=P and times=N (see the README).
 struct Fault {
-    enum class Kind { None, Status, Drop, DropAfter, Refuse, Malformed, Empty };
+    enum class Kind { None, Status, Drop, DropAfter, Refuse, Malformed, Empty, Hollow, Blank };
 
     std::string endpoint;  // an operation name, "image", or "*" for every endpoint
     Kind kind = Kind::None;

@@ -9,6 +9,7 @@
 #include "flows/request_messages.h"
 #include "helper/number_format.h"
 #include "helper/stored_decimal.h"
+#include "models/records_without_id.h"
 
 namespace pos {
 
@@ -80,11 +81,33 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
     emitProducts(true);
 }
 
+Task<void> HomeBloc::retryDownload() {
+    if (downloading_ || !gaveUp_) {
+        co_return;
+    }
+    GaveUp resume = std::move(*gaveUp_);
+    gaveUp_.reset();
+    co_await callTheAPI(std::move(resume.units), resume.replaceStored);
+}
+
 Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
     auto alive = guard_.token();
     const int generation = generation_;
     FlowServices services = services_;
     int failures = 0;
+    downloading_ = true;
+    gaveUp_.reset();
+    // Cleared on every way out while this download is the bloc's current one.
+    struct Running {
+        HomeBloc* bloc;
+        LifetimeGuard::Token alive;
+        int generation;
+        ~Running() {
+            if (alive && generation == bloc->generation_) {
+                bloc->downloading_ = false;
+            }
+        }
+    } running{this, alive, generation};
     for (;;) {
         const std::int64_t offset = productOffset_;
         std::optional<ProductResponse> reply;
@@ -115,10 +138,13 @@ Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
             failures = 0;
             continue;
         }
-        stream_.add(Response<ProductList>::error(kSomethingWentWrong));
         if (++failures >= kPageAttempts) {
+            gaveUp_ = GaveUp{units, replaceStored};
+            downloading_ = false;
+            stream_.add(Response<ProductList>::error(kSomethingWentWrong));
             co_return;
         }
+        stream_.add(Response<ProductList>::error(kSomethingWentWrong));
         co_await delay(services.clock, kFirstRetryPause * (1 << (failures - 1)));
         if (!alive || generation != generation_) {
             co_return;
@@ -132,6 +158,8 @@ HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, con
         return PageOutcome::Stop;
     }
     std::vector<Product> page = std::move(reply.products).value_or(std::vector<Product>{});
+    const bool emptyPage = page.empty();
+    dropRecordsWithoutId(page, "products");
     for (auto& product : page) {
         product.unitTax = unitTax(product);
     }
@@ -148,7 +176,8 @@ HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, con
     for (auto& product : page) {
         products_->push_back(std::make_shared<Product>(std::move(product)));
     }
-    if (reachedTotal(productTotal_, productOffset_)) {
+    // A server whose count runs ahead of its rows would otherwise be asked for ever.
+    if (emptyPage || reachedTotal(productTotal_, productOffset_)) {
         emitProducts(true);
         return PageOutcome::Last;
     }
@@ -183,6 +212,10 @@ bool HomeBloc::handleCustomerResponse(CustomerResponse reply) {
     }
     customerTotal_ = reply.customerCount;
     std::vector<Customer> customers = std::move(reply.customers).value_or(std::vector<Customer>{});
+    if (customers.empty()) {
+        return false;
+    }
+    dropRecordsWithoutId(customers, "customers");
     issue(services_.db.insertCustomers(customers));
     if (reachedTotal(customerTotal_, customerOffset_)) {
         return false;

@@ -62,6 +62,10 @@ class HomeBloc {
     // once the first page has arrived, just before that page is stored.
     Task<void> callTheAPI(Units units, bool replaceStored = false);
     Task<void> getCustomerFromServer();
+    // Goes on with a download that gave up after its failing page (the error bar's retry);
+    // nothing while a download runs or when none gave up.
+    Task<void> retryDownload();
+    bool downloading() const { return downloading_; }
 
     // Each product takes the name of the first unit whose id is the product's own id.
     static void addUOMList(const std::vector<UOMModel>& units, std::vector<Product>& products);
@@ -93,6 +97,13 @@ class HomeBloc {
         std::make_shared<std::vector<std::shared_ptr<Product>>>();
     // A new product load makes the one still running stop.
     int generation_ = 0;
+    bool downloading_ = false;
+    // What a download that gave up needs to go on from its failing page.
+    struct GaveUp {
+        Units units;
+        bool replaceStored = false;
+    };
+    std::optional<GaveUp> gaveUp_;
     LifetimeGuard guard_;
 };
 

@@ -32,6 +32,12 @@ Task<std::optional<LoginBloc::Outcome>> LoginBloc::handleLoginButtonClick(std::s
     if (user.empty() || password.empty() || busy_) {
         co_return std::nullopt;
     }
+    // The login key goes with every request: one too long for a server's headers would be
+    // stored and make every later start fail.
+    if (g_utf8_strlen(user.c_str(), -1) > kMaxInputLength ||
+        g_utf8_strlen(password.c_str(), -1) > kMaxInputLength) {
+        co_return Outcome{false, kInputTooLong};
+    }
     g_debug("handleLoginButtonClick ->");
     auto alive = guard_.token();
     MySharedPref prefs = services_.prefs;

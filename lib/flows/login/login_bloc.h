@@ -19,6 +19,10 @@ class LoginBloc {
         std::optional<std::string> message;
     };
 
+    static constexpr long kMaxInputLength = 256;
+    static constexpr const char* kInputTooLong =
+        "The login and the password can be at most 256 characters long";
+
     explicit LoginBloc(FlowServices services);
     LoginBloc(const LoginBloc&) = delete;
     LoginBloc& operator=(const LoginBloc&) = delete;
@@ -31,7 +35,9 @@ class LoginBloc {
     Task<BaseModel> prepareLoginAPI(std::string user, std::string password);
 
     // The login button: nothing (no outcome) when a field is empty or a login is already
-    // running; on success the cashier is remembered as logged in before this completes.
+    // running; a refusal, with nothing stored or sent, when a field is longer than
+    // kMaxInputLength characters; on success the cashier is remembered as logged in before this
+    // completes.
     Task<std::optional<Outcome>> handleLoginButtonClick(std::string user, std::string password);
 
     bool isBusy() const { return busy_; }

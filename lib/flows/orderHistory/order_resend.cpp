@@ -10,11 +10,11 @@ namespace {
 
 // The stored content with its status changed; the text as it was when it cannot be read.
 std::string contentWithStatus(const std::string& content, const char* status) {
-    const Json json = Json::parse(content, nullptr, false);
-    if (!json.is_object()) {
+    const std::optional<Json> json = parseJsonText(content);
+    if (!json || !json->is_object()) {
         return content;
     }
-    OrderModel model = OrderModel::fromJson(json);
+    OrderModel model = OrderModel::fromJson(*json);
     model.syncStatus = status;
     return dumpJson(model.toJson());
 }

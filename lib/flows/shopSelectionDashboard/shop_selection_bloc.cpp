@@ -9,6 +9,7 @@
 
 #include "flows/request_messages.h"
 #include "helper/session_currency.h"
+#include "models/records_without_id.h"
 
 namespace pos {
 
@@ -147,6 +148,7 @@ Task<void> ShopSelectionBloc::getCategories(FlowServices services, std::int64_t 
         }
         co_return;
     }
+    dropRecordsWithoutId(*reply->posCategories, "categories");
     issue(services.db.insertCategories(*reply->posCategories));
     issue(getCategories(std::move(services), shopId, offset + kPageSize, categories));
 }

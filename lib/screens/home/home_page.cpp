@@ -6,6 +6,7 @@
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
 #include "flows/home/product_filter_logic.h"
+#include "flows/request_messages.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "screens/dashboard/wide_layout.h"
@@ -36,7 +37,21 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
     body_.add(empty_, "empty");
     body_.add(*CommonWidgets::showProgressbar(), "loading");
     body_.add(area_, "products");
-    add(body_);
+    failureBar_.set_name("productFailureBar");
+    failureBar_.get_style_context()->add_class("pos-failure-bar");
+    failureText_.set_xalign(0);
+    failureText_.set_line_wrap(true);
+    failureBar_.pack_start(failureText_, Gtk::PACK_EXPAND_WIDGET);
+    failureRetry_.set_label(kRetry);
+    failureRetry_.set_name("productRetry");
+    failureRetry_.signal_clicked().connect([this] {
+        failureBar_.hide();
+        issue(bloc_.retryDownload());
+    });
+    failureBar_.pack_start(failureRetry_, Gtk::PACK_SHRINK);
+    column_.pack_start(failureBar_, Gtk::PACK_SHRINK);
+    column_.pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
+    add(column_);
 
     floatingButton(sync_, "syncButton", "view-refresh-symbolic", "Sync")
         .signal_clicked()
@@ -55,9 +70,8 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
     grid_.signalTapped().connect(sigc::mem_fun(*this, &HomePage::onTapped));
     categoriesChanged_ =
         categories_.signalChanged().connect(sigc::mem_fun(*this, &HomePage::scheduleFilter));
-    // Cart lines are the grid's own records: a price edited in the cart shows on its tile.
-    cartChanged_ = cart_.signalChanged().connect([this] { grid_.refreshTiles(); });
     show_all();
+    failureBar_.hide();
     body_.set_visible_child(empty_);
     bloc_.stream().listen([this](const Response<ProductList>& value) { show(value); });
 }
@@ -69,19 +83,24 @@ void HomePage::onAttached() {
 HomePage::~HomePage() {
     bloc_.stream().close();
     categoriesChanged_.disconnect();
-    cartChanged_.disconnect();
     filterIdle_.disconnect();
 }
 
 void HomePage::show(const Response<ProductList>& value) {
     switch (value.status) {
         case Status::LOADING:
+            failureBar_.hide();
             body_.set_visible_child("loading");
             return;
         case Status::ERROR:
-            body_.set_visible_child(empty_);
+            // What is shown so far stays, the cart included; the bar says what failed.
+            body_.set_visible_child(area_);
+            failureText_.set_text(value.message.value_or(kSomethingWentWrong));
+            failureRetry_.set_visible(!bloc_.downloading());
+            failureBar_.show();
             return;
         case Status::COMPLETED:
+            failureBar_.hide();
             catalogue_ = value.data.value_or(ProductList{});
             body_.set_visible_child(area_);
             scheduleFilter();

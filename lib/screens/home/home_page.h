@@ -36,6 +36,8 @@ class HomePage : public Gtk::Overlay, public Screen {
     const ProductArea& area() const { return area_; }
     // "empty", "loading" or "products".
     Glib::ustring shownBody() const { return body_.get_visible_child_name(); }
+    // The bar that says a product page failed, above what is shown so far.
+    const Gtk::Box& failureBar() const { return failureBar_; }
 
   protected:
     void onAttached() override;
@@ -52,6 +54,10 @@ class HomePage : public Gtk::Overlay, public Screen {
     ProductList catalogue_;
     std::size_t filteredCategory_ = 0;
 
+    Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
+    Gtk::Box failureBar_{Gtk::ORIENTATION_HORIZONTAL, 12};
+    Gtk::Label failureText_;
+    Gtk::Button failureRetry_;
     Gtk::Stack body_;
     Gtk::Box empty_;
     ProductGrid grid_;
@@ -62,7 +68,6 @@ class HomePage : public Gtk::Overlay, public Screen {
     Gtk::Button search_;
 
     sigc::connection categoriesChanged_;
-    sigc::connection cartChanged_;
     sigc::connection filterIdle_;
 };
 

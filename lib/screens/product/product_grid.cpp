@@ -64,14 +64,6 @@ void ProductGrid::setProducts(Products products) {
     queue_allocate();
 }
 
-void ProductGrid::refreshTiles() {
-    for (std::size_t slot = 0; slot < tiles_.size(); ++slot) {
-        if (shown_[slot] != kNone) {
-            tiles_[slot]->refresh();
-        }
-    }
-}
-
 void ProductGrid::scrollToTop() {
     adjustment_->set_value(0);
 }

@@ -34,8 +34,6 @@ class ProductGrid : public Gtk::Container {
     // The products to show, in order. The scroll position is kept (within the new length).
     void setProducts(Products products);
     const Products& products() const { return products_; }
-    // Re-reads the texts of the tiles in view (prices changed in place).
-    void refreshTiles();
     void scrollToTop();
 
     Glib::RefPtr<Gtk::Adjustment> vadjustment() const { return adjustment_; }

@@ -21,7 +21,6 @@ namespace pos {
 class ShopSelection : public Gtk::Box, public Screen {
   public:
     static constexpr const char* kTitle = "Ralmo Tessaro POS";
-    static constexpr const char* kRetry = "Retry";
     // Wider than this, the tiles stand in two columns.
     static constexpr int kNarrowUpTo = 600;
 

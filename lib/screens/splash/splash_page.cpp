@@ -12,6 +12,7 @@
 #include "flows/request_messages.h"
 #include "screens/login/login_page.h"
 #include "screens/shopSelectionDashboard/shop_selection.h"
+#include "storage/data_folder_lock.h"
 
 namespace pos {
 
@@ -58,16 +59,15 @@ void SplashPage::startFlow() {
     std::optional<FlowServices> services;
     try {
         services.emplace(context().flows());
+    } catch (const DataFolderInUse& error) {
+        // Another till on the same folder would race this one for the same rows.
+        showStartFailure(error.what(), "");
+        return;
     } catch (const std::exception& error) {
-        // A data folder or database the till cannot open: the reason goes to whoever sets
-        // the till up; the cashier sees the error panel and can try again.
-        g_debug("The till cannot start: %s", error.what());
-        // On a retry the panel stays: its button is still emitting.
-        if (errorBox_) {
-            errorBox_->show();
-        } else {
-            showError(kSomethingWentWrong);
-        }
+        // A data folder or database the till cannot open: the cashier sees the error panel and
+        // can try again; the reason (the path and the system's words) is for support.
+        g_message("The till cannot start: %s", error.what());
+        showStartFailure(kSomethingWentWrong, error.what());
         return;
     }
     // A new flow starts the request again and reports LOADING first.
@@ -77,6 +77,17 @@ void SplashPage::startFlow() {
             onResponse(response);
         }
     });
+}
+
+void SplashPage::showStartFailure(const std::string& message, const std::string& reason) {
+    // On a retry the panel stays: its button is still emitting.
+    if (!errorBox_) {
+        showError(message, reason);
+        return;
+    }
+    errorReason_->set_text(reason);
+    errorReason_->set_visible(!reason.empty());
+    errorBox_->show();
 }
 
 void SplashPage::onResponse(const Response<SplashResponse>& response) {
@@ -101,7 +112,7 @@ void SplashPage::onResponse(const Response<SplashResponse>& response) {
     }
 }
 
-void SplashPage::showError(const std::string& message) {
+void SplashPage::showError(const std::string& message, const std::string& reason) {
     logo_.hide();
     spinner_.hide();
     clearError();
@@ -110,6 +121,13 @@ void SplashPage::showError(const std::string& message) {
     errorBox_->set_halign(Gtk::ALIGN_CENTER);
     errorBox_->set_valign(Gtk::ALIGN_CENTER);
     errorBox_->pack_start(*CommonWidgets::showErrorMessage(message), Gtk::PACK_SHRINK);
+    errorReason_ = Gtk::make_managed<Gtk::Label>(reason);
+    errorReason_->set_name("errorReason");
+    errorReason_->set_selectable(true);
+    errorReason_->set_line_wrap(true);
+    errorReason_->set_max_width_chars(60);
+    errorReason_->get_style_context()->add_class("pos-error-reason");
+    errorBox_->pack_start(*errorReason_, Gtk::PACK_SHRINK);
     auto* retry = Gtk::make_managed<Gtk::Button>(kRetry);
     retry->set_name("splashRetry");
     retry->get_accessible()->set_name(kRetry);
@@ -119,12 +137,14 @@ void SplashPage::showError(const std::string& message) {
     errorBox_->pack_start(*retry, Gtk::PACK_SHRINK);
     add_overlay(*errorBox_);
     errorBox_->show_all();
+    errorReason_->set_visible(!reason.empty());
 }
 
 void SplashPage::clearError() {
     if (errorBox_) {
         Gtk::Container::remove(*errorBox_);
         errorBox_.reset();
+        errorReason_ = nullptr;
     }
 }
 

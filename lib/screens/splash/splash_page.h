@@ -25,7 +25,6 @@ class SplashPage : public Gtk::Overlay, public Screen {
     static constexpr int kSpinnerBottom = 100;
     // Screens up to this width show the smaller logo.
     static constexpr int kNarrowUpTo = 600;
-    static constexpr const char* kRetry = "Retry";
 
     SplashPage();
     ~SplashPage() override;
@@ -34,8 +33,11 @@ class SplashPage : public Gtk::Overlay, public Screen {
     bool onFirstDraw(const Cairo::RefPtr<Cairo::Context>& cr);
     void startFlow();
     void onResponse(const Response<SplashResponse>& response);
-    void showError(const std::string& message);
+    // The message, and under it the reason for whoever supports the shop (empty: none).
+    void showError(const std::string& message, const std::string& reason = "");
     void clearError();
+    // The services could not be made: the panel shows the message and the reason.
+    void showStartFailure(const std::string& message, const std::string& reason);
     bool placeChild(Gtk::Widget* child, Gdk::Rectangle& allocation);
     Task<void> route();
 
@@ -44,6 +46,7 @@ class SplashPage : public Gtk::Overlay, public Screen {
     AssetPicture logo_;
     ProgressRing spinner_;
     std::unique_ptr<Gtk::Box> errorBox_;
+    Gtk::Label* errorReason_ = nullptr;
     bool started_ = false;
     bool routed_ = false;
     sigc::connection firstDraw_;

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -78,16 +80,41 @@ std::optional<std::string> columnText(const Json& value) {
     return value.dump();
 }
 
-// The PIN to digest: a non-empty text, or a number in its decimal form (so it is never kept in
-// the clear either); nothing when the cashier has no PIN.
+// Stored for a PIN the server sent in a form that cannot be a PIN: it matches no typed PIN, so
+// that cashier cannot be chosen, rather than being open to anyone.
+constexpr const char* kUnusablePin = "unusable-pin";
+
+// The PIN to digest: a non-empty text, or a whole number in its decimal form (1234.0 is 1234),
+// so it is never kept in the clear either; nothing when the cashier has no PIN (null, absent,
+// false, ""); kUnusablePin for anything else.
 std::optional<std::string> pinToDigest(const Json& pin) {
-    if (pin.is_string() && !pin.get_ref<const std::string&>().empty()) {
+    if (pin.is_null() || (pin.is_boolean() && !pin.get<bool>()) ||
+        (pin.is_string() && pin.get_ref<const std::string&>().empty())) {
+        return std::nullopt;
+    }
+    if (pin.is_string()) {
         return pin.get<std::string>();
     }
     if (pin.is_number_integer() || pin.is_number_unsigned()) {
         return pin.dump();
     }
-    return std::nullopt;
+    if (pin.is_number_float()) {
+        const double value = pin.get<double>();
+        if (std::isfinite(value) && value >= 0 && value < 1e15 && value == std::floor(value)) {
+            return std::to_string(static_cast<std::int64_t>(value));
+        }
+    }
+    return std::string(kUnusablePin);
+}
+
+// A stored row that cannot be read is left out with a warning, so one corrupt row never hides
+// the others.
+void skippingCorruptRow(const std::string& row, const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const std::exception& error) {
+        g_warning("%s left out: %s", row.c_str(), error.what());
+    }
 }
 
 constexpr const char* kNameOrCode =
@@ -324,11 +351,14 @@ Task<std::vector<PriceListItem>> MyDatabase::getPriceList() {
                 if (!id) {
                     throw std::invalid_argument("price list id is not a whole number: " + idText);
                 }
-                Json item = Json::object();
-                item["id"] = *id;
-                item["name"] = columnText(row["name"]).value_or("");
-                item["data"] = Json::parse(columnText(row["data"]).value_or(""));
-                items.push_back(PriceListItem::fromJson(item));
+                skippingCorruptRow("price list " + idText, [&] {
+                    Json item = Json::object();
+                    item["id"] = *id;
+                    item["name"] = columnText(row["name"]).value_or("");
+                    item["data"] =
+                        parseStoredJson(columnText(row["data"]).value_or(""), "price list");
+                    items.push_back(PriceListItem::fromJson(item));
+                });
             });
             return items;
         });
@@ -350,7 +380,10 @@ namespace {
 std::vector<OrderModel> readOrders(SqliteStatement& statement) {
     std::vector<OrderModel> orders;
     for (const auto& row : readRecords<OrderData>(statement)) {
-        orders.push_back(OrderModel::fromJson(Json::parse(row.content.value_or(""))));
+        skippingCorruptRow("order " + row.name.value_or(""), [&] {
+            orders.push_back(
+                OrderModel::fromJson(parseStoredJson(row.content.value_or(""), "order")));
+        });
     }
     return orders;
 }
@@ -403,7 +436,8 @@ Task<std::optional<OrderModel>> MyDatabase::getOrder(std::string name) {
             if (!statement.step()) {
                 return std::nullopt;
             }
-            return OrderModel::fromJson(Json::parse(columnText(statement.column(0)).value_or("")));
+            return OrderModel::fromJson(
+                parseStoredJson(columnText(statement.column(0)).value_or(""), "order " + name));
         });
 }
 
@@ -452,10 +486,12 @@ Task<std::vector<StoredHoldCart>> MyDatabase::getHoldCarts() {
             auto statement = db.prepare("SELECT id, holdModelList FROM hold_cart");
             std::vector<StoredHoldCart> carts;
             forEachRow(statement, [&](const Json& row) {
-                carts.push_back(StoredHoldCart{
-                    row["id"].get<std::int64_t>(),
-                    HoldCartModel::fromJson(
-                        Json::parse(columnText(row["holdModelList"]).value_or("")))});
+                const std::int64_t id = row["id"].get<std::int64_t>();
+                skippingCorruptRow("held cart " + std::to_string(id), [&] {
+                    carts.push_back(StoredHoldCart{
+                        id, HoldCartModel::fromJson(parseStoredJson(
+                                columnText(row["holdModelList"]).value_or(""), "held cart"))});
+                });
             });
             return carts;
         });
@@ -600,6 +636,17 @@ Task<void> MyDatabase::insertUsers(const std::vector<User>& users) {
     for (const auto& user : users) {
         Json row = user.toJson();
         auto pin = pinToDigest(row["pos_security_pin"]);
+        if (pin == kUnusablePin) {
+            g_message(
+                "cashier %lld: the server's PIN %s cannot be a PIN; the cashier cannot be "
+                "chosen",
+                static_cast<long long>(user.id.value_or(0)), row["pos_security_pin"].type_name());
+            row["pos_security_pin"] = kUnusablePin;
+            issued("insertUsers", [row = std::move(row)](SqliteConnection& db) {
+                insertRow(db, "INSERT OR REPLACE", "users", row);
+            });
+            continue;
+        }
         if (!pin) {
             row["pos_security_pin"] = nullptr;
             issued("insertUsers", [row = std::move(row)](SqliteConnection& db) {

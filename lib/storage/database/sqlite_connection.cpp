@@ -1,5 +1,8 @@
 #include "storage/database/sqlite_connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "models/json_fields.h"
 #include "storage/database/database_error.h"
 
@@ -120,6 +123,18 @@ nlohmann::ordered_json SqliteStatement::row() const {
 }
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
+    // Customers' names and phones: the file is the till's user's alone. SQLite gives its
+    // journal and WAL files the permissions of the database file.
+    if (const int made = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        made >= 0) {
+        ::close(made);
+    } else {
+        // A file made by an earlier version: others lose their access, the owner keeps theirs.
+        std::error_code ignored;
+        std::filesystem::permissions(
+            file, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+            std::filesystem::perm_options::remove, ignored);
+    }
     int code =
         sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -182,6 +182,23 @@ TEST_F(HomeBlocTest, CustomersAreDownloadedPageByPageIntoTheDatabase) {
     EXPECT_EQ(syncWait(db.getCustomers()).size(), 45u);
 }
 
+// A server whose count runs ahead of its rows is not asked again and again, and records
+// without an id (all their fields null) are never stored under an id SQLite makes up.
+TEST_F(HomeBlocTest, AnEmptyPageEndsADownloadAndRecordsWithoutIdAreSkipped) {
+    startShop({"--products", "45", "--customers", "45"});
+    office->setFault("getProducts:blank,offset=0");
+    office->setFault("getCustomers:hollow,offset=20");
+    auto bloc = openGrid();
+    runUntil([&] { return finished(); }, "the products");
+    runUntil([&] { return offsets(kCustomers).size() == 2; }, "the customer pages");
+    settle();
+    EXPECT_EQ(offsets(kProducts), (std::vector<std::string>{"0", "20", "40", "60"}));
+    EXPECT_EQ(received.back().data->size(), 25u) << "the blank page adds nothing";
+    EXPECT_EQ(storedProducts(), 25u);
+    EXPECT_EQ(offsets(kCustomers), (std::vector<std::string>{"0", "20"}));
+    EXPECT_EQ(syncWait(db.getCustomers()).size(), 20u);
+}
+
 TEST(HomeBlocUnits, UnitsAreAppliedByTheProductsOwnIdOnly) {
     std::vector<UOMModel> units(2);
     units[0].id = 7;

@@ -116,6 +116,31 @@ TEST_F(LoginTest, AnEmptyFieldOrASecondPressSendsNothing) {
     EXPECT_EQ(office->requests().size(), 1u);
 }
 
+// A login key too long for a server's headers would be stored and break every later start.
+TEST_F(LoginTest, AFieldOver256CharactersIsRefusedWithNothingStoredOrSent) {
+    startOffice();
+    LoginBloc bloc(services());
+    const std::string longest(256, 'a');
+    // 257 characters of two bytes each.
+    std::string tooLong;
+    for (int i = 0; i < 257; ++i) {
+        tooLong += "\u00e9";
+    }
+    for (const auto& [user, password] :
+         {std::pair{tooLong, std::string("cashier")}, std::pair{std::string("cashier"), tooLong}}) {
+        auto outcome = syncWait(bloc.handleLoginButtonClick(user, password));
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->loggedIn);
+        EXPECT_EQ(outcome->message, LoginBloc::kInputTooLong);
+    }
+    EXPECT_TRUE(office->requests().empty());
+    EXPECT_EQ(syncWait(prefs.getLoginKey()), "");
+    auto outcome = syncWait(bloc.handleLoginButtonClick(longest, longest));
+    ASSERT_TRUE(outcome);
+    EXPECT_NE(outcome->message, LoginBloc::kInputTooLong) << "256 characters are allowed";
+    EXPECT_EQ(office->requests().size(), 1u);
+}
+
 struct CategoryProviderTest : FlowTest {};
 
 TEST_F(CategoryProviderTest, AllProductsComesFirstAndEmptyStoresLeaveEmptyPriceLists) {

@@ -103,6 +103,21 @@ TEST_F(HttpTransportTest, AnErrorStatusIsAReplyNotATransportFailure) {
     EXPECT_EQ(reply.body, "oops");
 }
 
+// A redirect would carry the login key to whatever host the reply names.
+TEST_F(HttpTransportTest, ARedirectIsTheReplyAndIsNeverFollowed) {
+    test::LoopbackServer elsewhere;
+    test::LoopbackServer server;
+    for (unsigned status : {301u, 302u, 307u, 308u}) {
+        SCOPED_TRACE(status);
+        server.reply = {status, {{"Location", elsewhere.url("/steal")}}, ""};
+        HttpReply reply = syncWait(transport.send(
+            {"POST", server.url("/start"), {{"Login", "secret"}}, "{}", "application/json"}));
+        EXPECT_EQ(reply.status, status);
+        EXPECT_EQ(headerValue(reply.headers, "Location"), elsewhere.url("/steal"));
+    }
+    EXPECT_TRUE(elsewhere.received.empty());
+}
+
 TEST_F(HttpTransportTest, ConcurrentRequestsAllComplete) {
     test::LoopbackServer server;
     std::vector<Task<HttpReply>> replies;

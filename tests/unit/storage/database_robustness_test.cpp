@@ -267,6 +267,45 @@ TEST_F(DatabaseTest, ReadOnlyFileRefusesWritesClearlyAndKeepsWhatIsStored) {
     EXPECT_EQ(products[0].displayName, "Stored before");
 }
 
+// Customers' names and phones are for the till's user alone, in a new database and in one an
+// earlier version made readable by everyone.
+TEST_F(DatabaseTest, DatabaseFilesAreTheTillUsersAlone) {
+    namespace fs = std::filesystem;
+    auto othersMayRead = [](const fs::path& path) {
+        return (fs::status(path).permissions() & (fs::perms::group_all | fs::perms::others_all)) !=
+               fs::perms::none;
+    };
+    std::vector<Product> products{makeProduct(1, "Tea")};
+    syncWait(db().insertProducts(products));
+    EXPECT_FALSE(othersMayRead(file()));
+    EXPECT_FALSE(othersMayRead(fs::path(file().string() + "-wal")));
+    database.reset();
+
+    fs::permissions(file(), fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    ASSERT_TRUE(othersMayRead(file()));
+    EXPECT_EQ(syncWait(db().getProducts()).size(), 1u);
+    EXPECT_FALSE(othersMayRead(file()));
+}
+
+// Text the till stored itself is read with the same care as a reply: a corrupt or absurdly
+// nested row is left out with a warning and never hides the others.
+TEST_F(DatabaseTest, ACorruptStoredRowIsLeftOutAndTheOthersAreRead) {
+    syncWait(db().insertOrder("Good", "1700000000000000", "sync", R"({"config_id":"7"})"));
+    syncWait(db().insertOrder("Cut", "1700000000000001", "sync", R"({"name":"Cu)"));
+    syncWait(db().insertOrder("Deep", "1700000000000002", "sync",
+                              std::string(100000, '[') + std::string(100000, ']')));
+    const auto orders = syncWait(db().getOrders());
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].configId, "7");
+    EXPECT_NE(errorOf(db().getOrder("Cut")).find("the stored order Cut is not readable JSON"),
+              std::string::npos);
+
+    execRaw("INSERT INTO hold_cart(holdModelList) VALUES ('{\"date\":')");
+    EXPECT_TRUE(syncWait(db().getHoldCarts()).empty());
+    execRaw("INSERT INTO pricelist(id, name, data) VALUES (1, 'Broken', '[{')");
+    EXPECT_TRUE(syncWait(db().getPriceList()).empty());
+}
+
 TEST_F(DatabaseTest, BadCreationDateFailsBeforeAnythingIsWritten) {
     std::string error = errorOf(db().insertOrder("A", "12x", "sync", "{}"));
     syncWait(db().database());

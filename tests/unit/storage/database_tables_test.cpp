@@ -286,6 +286,30 @@ TEST_F(DatabaseTest, CashierPinIsStoredOnlyAsADigest) {
     EXPECT_EQ(syncWait(db().getUserPin(99)), Json());
 }
 
+// A PIN sent as 1234.0 is the PIN 1234; one that cannot be a PIN (true, 12.5, a list) locks
+// that cashier instead of leaving it open to anyone.
+TEST_F(DatabaseTest, APinInAnOddFormIsReadOrLocksTheCashierNeverFreesIt) {
+    auto user = [](std::int64_t id, Json pin) {
+        User u;
+        u.id = id;
+        u.posSecurityPin = std::move(pin);
+        return u;
+    };
+    syncWait(db().insertUsers({user(1, 1234.0), user(2, true), user(3, 12.5),
+                               user(4, Json::array({1, 2})), user(5, -1.0)}));
+    syncWait(db().pinDigestsReady());
+    EXPECT_TRUE(column("SELECT id FROM users WHERE pos_security_pin IS NULL").empty());
+    EXPECT_TRUE(syncWait(checkPin("1234", syncWait(db().getUserPin(1)).get<std::string>())));
+    for (std::int64_t id : {2, 3, 4, 5}) {
+        SCOPED_TRACE(id);
+        const Json stored = syncWait(db().getUserPin(id));
+        ASSERT_TRUE(stored.is_string());
+        for (const char* typed : {"", "1", "12.5", "true", "-1", "unusable-pin"}) {
+            EXPECT_FALSE(syncWait(checkPin(typed, stored.get<std::string>()))) << typed;
+        }
+    }
+}
+
 // The rows are there at once, each PIN as a marker that is not NULL ("no PIN") and matches no
 // PIN; the markers give way to the digests one by one.
 TEST_F(DatabaseTest, UserRowsAreWrittenAtOnceAndTheirDigestsFollow) {
