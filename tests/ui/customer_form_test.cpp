@@ -11,6 +11,7 @@
 #include "screens/cart/cart_page.h"
 #include "screens/customer/customer_form.h"
 #include "screens/customer/customer_selection_page.h"
+#include "screenshot.h"
 #include "startup_fixture.h"
 #include "widget_lookup.h"
 
@@ -19,7 +20,8 @@ namespace {
 
 using Field = CustomerFormInputs::Field;
 
-// The forms from the customer list, against the demo back office (its seeded customers start at id 10).
+// The forms from the customer list, against the demo back office (its seeded customers start at id
+// 10).
 class CustomerFormScreenTest : public StartupTest {
   protected:
     void SetUp() override {
@@ -97,6 +99,7 @@ TEST_F(CustomerFormScreenTest, RefusedCreateKeepsTheFormAndACreatedCustomerIsThe
     EXPECT_EQ(typed(Field::Name), "Ann Vale");
     EXPECT_EQ(typed(Field::Street), "Quay 7");
     EXPECT_EQ(form().countrySelector().get_active_text(), "Borduria");
+    saveScreenshot(*window, "customer_add_refused");
     EXPECT_TRUE(form().submitButton().get_visible());
     EXPECT_EQ(form().submitButton().get_label(), "Create");
     EXPECT_TRUE(syncWait(appServices().database().getCustomers()).empty());

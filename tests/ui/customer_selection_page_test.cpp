@@ -10,6 +10,7 @@
 #include "main_loop_until.h"
 #include "screens/cart/cart_page.h"
 #include "screens/customer/customer_selection_page.h"
+#include "screenshot.h"
 #include "selling_fixture.h"
 #include "widget_lookup.h"
 
@@ -187,12 +188,16 @@ TEST_F(CustomerPageTest, RowsTakeTheWideOrStackedLayoutByWindow) {
     EXPECT_TRUE(row(0).wide());
     const int wideHeight = row(0).get_allocated_height();
     EXPECT_EQ(&named("customerEdit1"), &row(1).editButton());
+    tap(1);
+    saveScreenshot(*window, "customer_list_wide");
 
     resize(500, 900);
     EXPECT_FALSE(list().wide());
     EXPECT_FALSE(row(0).wide());
     EXPECT_GT(row(0).get_allocated_height(), wideHeight);
     EXPECT_EQ(&named("customerEdit1"), &row(1).editButton());
+    EXPECT_TRUE(highlighted(1));
+    saveScreenshot(*window, "customer_list_narrow");
 }
 
 TEST_F(CustomerPageTest, KeyboardSearchesMovesChoosesAndLeaves) {
