@@ -35,7 +35,6 @@ OrderConfirmPage::OrderConfirmPage(Customer customer, OrderModel order)
     cashier_.get_style_context()->add_class("pos-order-confirm-cashier");
     customerLine_.set_name("orderConfirmCustomer");
     orderLine_.set_name("orderConfirmOrderId");
-    orderLine_.set_selectable(true);
     orderLine_.set_line_wrap(true);
     orderLine_.set_justify(Gtk::JUSTIFY_CENTER);
 
