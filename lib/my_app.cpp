@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/theme.h"
+#include "flows/paymentSelection/payment_block.h"
 #include "helper/app_localizations_delegate.h"
 #include "helper/locale_resolution.h"
 #include "providers/shared_state.h"
@@ -50,6 +51,7 @@ MyApp::MyApp(Options options)
     frame_.navigator().setContext(&context_);
     pack_start(frame_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
+    signal_hierarchy_changed().connect([this](Gtk::Widget*) { watchWindowClose(); });
     if (const char* screen = std::getenv("RALMOPOS_QUIT_AT_SCREEN")) {
         quitOnceScreenDrawn(screen);
     }
@@ -77,7 +79,43 @@ bool MyApp::afterDraw(const Cairo::RefPtr<Cairo::Context>&) {
     return false;
 }
 
+void MyApp::watchWindowClose() {
+    windowDelete_.disconnect();
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+        windowDelete_ = window->signal_delete_event().connect(
+            sigc::mem_fun(*this, &MyApp::onWindowDelete), false);
+    }
+}
+
+bool MyApp::placing() {
+    return scope_.isCreated<PaymentBlock>() && scope_.get<PaymentBlock>().isPlacing();
+}
+
+// A sale being placed is stored and sent (or timed out) before the window goes; the close is
+// then done for the cashier.
+bool MyApp::onWindowDelete(GdkEventAny*) {
+    if (!placing()) {
+        return false;
+    }
+    if (!closeOncePlaced_.connected()) {
+        closeOncePlaced_ = Glib::signal_timeout().connect(
+            [this] {
+                if (placing()) {
+                    return true;
+                }
+                if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+                    window->close();
+                }
+                return false;
+            },
+            50);
+    }
+    return true;
+}
+
 MyApp::~MyApp() {
+    windowDelete_.disconnect();
+    closeOncePlaced_.disconnect();
     // Screens and shared state go first: they may still issue writes that must be drained.
     frame_.navigator().setContext(nullptr);
 }

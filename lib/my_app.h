@@ -57,6 +57,10 @@ class MyApp : public Gtk::Box {
     Task<void> loadTranslationsThenShowFirstScreen();
     void quitOnceScreenDrawn(std::string screenName);
     bool afterDraw(const Cairo::RefPtr<Cairo::Context>& cr);
+    // Closing the window waits for a sale being placed.
+    void watchWindowClose();
+    bool onWindowDelete(GdkEventAny* event);
+    bool placing();
 
     Options options_;
     std::shared_ptr<AppServices> services_;
@@ -65,6 +69,8 @@ class MyApp : public Gtk::Box {
     std::shared_ptr<AppLocalizations> localizations_;
     ScreenContext context_;
     std::string quitAtScreen_;
+    sigc::connection windowDelete_;
+    sigc::connection closeOncePlaced_;
     LifetimeGuard guard_;
 };
 
