@@ -3,6 +3,10 @@
 #include "customWidgets/lottie_view.h"
 #include "customWidgets/text_view.h"
 #include "engine/navigator.h"
+#include "engine/screen_context.h"
+#include "flows/balanceScreen/cash_control_bloc.h"
+#include "flows/balanceScreen/closing_balance_state.h"
+#include "flows/balanceScreen/opening_balance_state.h"
 
 namespace pos {
 namespace {
@@ -42,6 +46,48 @@ void DialogHelper::showProgressDialog(Navigator& navigator) {
                                                      .barrierColor = 0x4D000000,
                                                      .barrierDismissible = false,
                                                      .fadeIn = std::chrono::milliseconds(50)}));
+}
+
+void DialogHelper::openingBalanceDialog(ScreenContext& context, const CashOpen& cashOpen,
+                                        std::int64_t configId,
+                                        OpeningBalanceDialog::Submit submit) {
+    context.read<OpeningBalanceState>().openingBalanceDialog(cashOpen, configId);
+    issue(context.navigator().push(std::make_unique<OpeningBalanceDialog>(std::move(submit)),
+                                   RouteOptions{.modal = true, .barrierDismissible = false}));
+}
+
+void DialogHelper::qtyDialog(ScreenContext& context, CountingDialog::Which which) {
+    CashCount& count = which == CountingDialog::Which::opening
+                           ? static_cast<CashCount&>(context.read<OpeningBalanceState>())
+                           : static_cast<CashCount&>(context.read<ClosingBalanceState>());
+    count.startCounting();
+    issue(context.navigator().push(std::make_unique<CountingDialog>(which),
+                                   RouteOptions{.modal = true}));
+}
+
+void DialogHelper::clearData(ScreenContext& context) {
+    context.read<OpeningBalanceState>().clearData();
+}
+
+Task<void> DialogHelper::submitOpening(ScreenContext& context, LifetimeGuard::Token opener,
+                                       CashOpenBody body) {
+    auto& navigator = context.navigator();
+    showProgressDialog(navigator);
+    auto sending = CashControlBloc::submitOpening(
+        context.flows(), context.read<OpeningBalanceState>().configId(), std::move(body));
+    const auto reply = co_await sending;
+    if (!opener) {
+        co_return;
+    }
+    if (reply) {
+        context.snackBars().removeCurrentSnackBar();
+        context.showSnackBar(reply->message, SnackKind::black);
+    }
+    // The progress overlay, then the dialog beneath it once the server has the count.
+    navigator.pop();
+    if (reply && reply->success) {
+        navigator.pop();
+    }
 }
 
 }  // namespace pos

@@ -55,7 +55,8 @@ void DashBoardTest::open(int width, int height, std::optional<CashOpen> cashOpen
     window->show();
     ASSERT_TRUE(runUntil(
         [&] {
-            auto* board = dynamic_cast<DashBoard*>(navigator().top());
+            // A dialog may already stand over it (the opening count).
+            auto* board = findAs<DashBoard>(*window, "DashBoard");
             return board && board->homePage() &&
                    board->homePage()->grid().products().size() == seeded &&
                    board->homePage()->shownBody() == "products" && board->get_mapped() &&
@@ -65,7 +66,7 @@ void DashBoardTest::open(int width, int height, std::optional<CashOpen> cashOpen
         },
         std::chrono::seconds(30)))
         << "the grid never showed the catalogue: "
-        << (dynamic_cast<DashBoard*>(navigator().top()) && dashboard().homePage()
+        << (findAs<DashBoard>(*window, "DashBoard") && dashboard().homePage()
                 ? std::to_string(home().grid().products().size()) + " products, window " +
                       std::to_string(window->get_allocated_width()) + "x" +
                       std::to_string(window->get_allocated_height()) + ", body " +
@@ -84,9 +85,9 @@ void DashBoardTest::fillCartForAnnLee() {
 }
 
 DashBoard& DashBoardTest::dashboard() {
-    auto* board = dynamic_cast<DashBoard*>(navigator().top());
+    auto* board = window ? findAs<DashBoard>(*window, "DashBoard") : nullptr;
     if (!board) {
-        throw std::logic_error("the dashboard is not the top screen");
+        throw std::logic_error("no dashboard is shown");
     }
     return *board;
 }

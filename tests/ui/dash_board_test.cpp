@@ -164,6 +164,8 @@ TEST_F(DashBoardScreenTest, OpeningBalanceIsDueOnlyForANewSessionOfAnOpenedApp) 
         }
         settle();
         EXPECT_EQ(due, c.due ? 1 : 0);
+        // The count is asked for over the dashboard, before anything can be sold.
+        EXPECT_EQ(navigator().top()->get_name(), c.due ? "openingBalanceDialog" : "DashBoard");
         window.reset();
         flushMainLoop();
     }
@@ -196,13 +198,14 @@ TEST_F(DashBoardScreenTest, LogoutClearsThePreferencesKeepsTheDatabaseAndShowsTh
     EXPECT_EQ(syncWait(db.getProducts()).size(), 3U);
 }
 
-TEST_F(DashBoardScreenTest, CloseOpensTheClosingBalanceScreen) {
+TEST_F(DashBoardScreenTest, CloseWithoutAnAnsweringServerClearsTheBusyMarkAndStays) {
     seedProducts(2);
     ASSERT_NO_FATAL_FAILURE(open(1280, 720));
     click("closeButton");
-    ASSERT_TRUE(runUntil([&] {
-        return navigator().top() && navigator().top()->get_name() == "ClosingBalanceScreen";
-    }));
+    ASSERT_TRUE(runUntil([&] { return !named("dashBoardBusy").get_visible(); }));
+    settle();
+    EXPECT_EQ(navigator().top(), &dashboard());
+    EXPECT_EQ(navigator().depth(), 1U);
 }
 
 }  // namespace

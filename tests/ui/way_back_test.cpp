@@ -50,7 +50,6 @@ TEST_F(WayBackTest, EveryPushedScreenGoesBackByItsControlEscapeAndTheMouseBackBu
     const std::vector<Screen> screens{
         {"CartPage", {"cartButton"}, "DashBoard"},
         {"SearchPage", {"searchButton"}, "DashBoard"},
-        {"ClosingBalanceScreen", {"closeButton"}, "DashBoard"},
         {"CustomerSelectionPage", {"cartButton", "customerCell"}, "CartPage"},
         {"PaymentSelectionPage", {"cartButton", "paymentCell"}, "CartPage"},
     };

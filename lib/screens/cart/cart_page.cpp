@@ -100,15 +100,23 @@ CartPage::CartPage(Placement placement)
     buildKeys();
     column_.set_name("cartColumn");
     pack_start(appBar_, Gtk::PACK_SHRINK);
-    pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
+    busy_.set_name("cartBusy");
+    busy_.set_halign(Gtk::ALIGN_CENTER);
+    busy_.set_valign(Gtk::ALIGN_CENTER);
+    busy_.set_size_request(48, 48);
+    busy_.start();
+    body_.add(column_);
+    body_.add_overlay(busy_);
+    pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
     // Their visibility follows the cart and the form, whatever a parent's show_all() does.
-    for (Gtk::Widget* managed : std::initializer_list<Gtk::Widget*>{&appBar_, &column_, &taxes_,
-                                                                    &scanButton_, &holdButton_}) {
+    for (Gtk::Widget* managed : std::initializer_list<Gtk::Widget*>{
+             &appBar_, &column_, &taxes_, &scanButton_, &holdButton_, &busy_}) {
         managed->set_no_show_all(true);
     }
     appBar_.hide();
     column_.hide();
+    busy_.hide();
 }
 
 CartPage::~CartPage() {
@@ -436,7 +444,10 @@ void CartPage::onHold() {
 }
 
 void CartPage::onClose() {
-    issue(context().navigator().push(std::make_unique<ClosingBalanceScreen>()));
+    if (!busy_.get_visible()) {
+        issue(ClosingBalanceScreen::open(context(), alive(), std::nullopt,
+                                         [this](bool busy) { busy_.set_visible(busy); }));
+    }
 }
 
 }  // namespace pos

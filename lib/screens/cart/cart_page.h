@@ -94,6 +94,9 @@ class CartPage : public Gtk::Box, public Screen {
     std::array<Gtk::Button, 12> pad_;
     std::array<Gtk::Button, 4> actions_;
     CartColumn column_{lines_, totals_, keys_};
+    // The cart body with the busy mark over it while the close data is fetched.
+    Gtk::Overlay body_;
+    Gtk::Spinner busy_;
 
     bool wantFullForm_ = false;
     bool formDue_ = false;

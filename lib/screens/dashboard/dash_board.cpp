@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "customWidgets/app_bar.h"
+#include "customWidgets/dialog_helper.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
 #include "helper/asset_bundle.h"
@@ -74,8 +75,12 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
     closeButton_.set_name("closeButton");
     closeButton_.set_relief(Gtk::RELIEF_NONE);
     closeButton_.get_style_context()->add_class("pos-app-bar-button");
-    closeButton_.signal_clicked().connect(
-        [this] { issue(context().navigator().push(std::make_unique<ClosingBalanceScreen>())); });
+    closeButton_.signal_clicked().connect([this] {
+        if (!busy_.get_visible()) {
+            issue(ClosingBalanceScreen::open(context(), alive(), configId(),
+                                             [this](bool busy) { busy_.set_visible(busy); }));
+        }
+    });
     iconButton(logoutButton_, "logoutButton", "system-log-out-symbolic", "Logout");
     logoutButton_.signal_clicked().connect([this] { issue(logout()); });
 
@@ -137,6 +142,13 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
     column_.pack_start(bottomBar_, Gtk::PACK_SHRINK);
     overlay_.add(column_);
     overlay_.add_overlay(drawer_);
+    busy_.set_name("dashBoardBusy");
+    busy_.set_halign(Gtk::ALIGN_CENTER);
+    busy_.set_valign(Gtk::ALIGN_CENTER);
+    busy_.set_size_request(48, 48);
+    busy_.start();
+    busy_.set_no_show_all(true);
+    overlay_.add_overlay(busy_);
     pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
 }
@@ -158,6 +170,15 @@ void DashBoard::onAttached() {
     keep(cart.signalChanged().connect(sigc::mem_fun(*this, &DashBoard::refresh)));
     keep(services.connection().signalChanged().connect(
         sigc::mem_fun(*this, &DashBoard::onConnectionChanged)));
+    keep(openingBalanceDue_.connect([this] {
+        if (cashOpen_) {
+            DialogHelper::openingBalanceDialog(
+                context(), *cashOpen_, configId(),
+                [&context = context(), alive = alive()](CashOpenBody body) {
+                    issue(DialogHelper::submitOpening(context, alive, std::move(body)));
+                });
+        }
+    }));
     routeKeys();
     refresh();
     // Once per build: the count is asked for when the session has just been opened.

@@ -96,6 +96,8 @@ class DashBoard : public Gtk::Box, public Screen {
     Gtk::Box bottomBar_{Gtk::ORIENTATION_HORIZONTAL};
     std::array<Gtk::ToggleButton, 4> tabs_;
     CategoryDrawer drawer_;
+    // The busy mark while the close data is fetched.
+    Gtk::Spinner busy_;
 
     std::unique_ptr<HomePage> home_;
     OrderPage orders_;
