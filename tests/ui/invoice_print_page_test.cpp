@@ -104,7 +104,7 @@ class InvoicePrintPageTest : public ::testing::Test {
     void open(Settings settings = {}, int width = 1280, int height = 720) {
         settings.shopPhone = "+1 555 0100";
         settings.shopWeb = "shop.test";
-        services = testServices(dir / "data", clock, settings);
+        services = testServices(dir.path(), clock, settings);
         LoginResponse agent;
         agent.agentName = "Alice";
         syncWait(services->prefs().saveAgentData(agent));
