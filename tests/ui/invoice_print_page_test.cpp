@@ -26,6 +26,7 @@
 #include "printing/receipt_texts.h"
 #include "screens/invoice/invoice_print_page.h"
 #include "screens/invoice/pdf_print_job.h"
+#include "screenshot.h"
 #include "support/temp_dir.h"
 #include "support/test_services.h"
 #include "unit/printing/printer_double.h"
@@ -184,6 +185,7 @@ TEST_F(InvoicePrintPageTest, PreviewsTheReceiptWithItsActionsAndNoPrinterButtonW
     EXPECT_EQ(page.document()->pageCount(), 1);
     EXPECT_EQ(page.pages().pageCount(), 1);
     EXPECT_TRUE(runUntil([&] { return page.pages().pagesDrawn() == 1; }));
+    saveScreenshot(*window, "invoice-print-page-wide");
     EXPECT_EQ(dynamic_cast<Gtk::Label&>(named("appBarTitle")).get_text(), "Receipt");
     EXPECT_TRUE(named("printButton").get_visible());
     EXPECT_TRUE(named("saveButton").get_visible());
@@ -211,6 +213,7 @@ TEST_F(InvoicePrintPageTest, LongReceiptOnANarrowWindowDrawsOnlyThePagesInView) 
     EXPECT_EQ(page.pages().pageCount(), pages);
     ASSERT_TRUE(runUntil([&] { return page.pages().pagesDrawn() > 0; }));
     EXPECT_LT(page.pages().pagesDrawn(), pages);
+    saveScreenshot(*window, "invoice-print-page-narrow");
     // Scrolled to the end, the last page is drawn.
     auto& scroller = dynamic_cast<Gtk::ScrolledWindow&>(named("invoicePreviewScroller"));
     auto adjustment = scroller.get_vadjustment();
