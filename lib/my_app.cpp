@@ -10,6 +10,7 @@
 #include "flows/paymentSelection/payment_block.h"
 #include "helper/app_localizations_delegate.h"
 #include "helper/locale_resolution.h"
+#include "printing/printer_cash_drawer.h"
 #include "providers/shared_state.h"
 #include "screens/splash/splash_page.h"
 
@@ -48,6 +49,12 @@ MyApp::MyApp(Options options)
     (void)named;
     Theme::load();
     provideSharedState(scope_, [this]() -> AppServices& { return services(); });
+    // A cash sale opens the drawer of the receipt printer the settings name.
+    scope_.provide<CashDrawer>([this]() -> std::unique_ptr<CashDrawer> {
+        auto& app = services();
+        return std::make_unique<PrinterCashDrawer>(
+            app.database(), receiptPrinterFromSettings(app.settings(), app.clock()));
+    });
     frame_.navigator().setContext(&context_);
     pack_start(frame_, Gtk::PACK_EXPAND_WIDGET);
     show_all();

@@ -5,6 +5,7 @@
 #include "flows/orderHistory/order_sends.h"
 #include "flows/orderHistory/unsent_order_sender.h"
 #include "flows/paymentSelection/payment_block.h"
+#include "flows/receipt/cash_drawer.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "providers/country_notifier.h"
@@ -61,12 +62,14 @@ void provideSharedState(StateScope& scope, std::function<AppServices&()> service
         auto block = std::make_unique<PaymentBlock>(
             app.flows(), scope.get<OrderSends>(), scope.get<CartCountNotifier>(),
             scope.get<PaymentProvider>(), std::chrono::seconds(app.settings().orderTimeoutSeconds));
-        block->signalPlaced().connect([&scope](const OrderModel&) {
+        block->signalPlaced().connect([&scope](const OrderModel& placed) {
+            scope.get<CashDrawer>().orderStored(placed);
             scope.get<UnsentOrderSender>().wake();
             issue(scope.get<OrderProvider>().fetchOrderFromDatabase());
         });
         return block;
     });
+    scope.provide<CashDrawer>([] { return std::make_unique<CashDrawer>(); });
     scope.provide<OpeningBalanceState>([] { return std::make_unique<OpeningBalanceState>(); });
     scope.provide<ClosingBalanceState>([] { return std::make_unique<ClosingBalanceState>(); });
 }
