@@ -9,6 +9,8 @@
 #include "helper/asset_bundle.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
+#include "providers/hold_cart_provider.h"
+#include "providers/user_provider.h"
 #include "screens/balanceScreen/closing_balance_screen.h"
 #include "screens/cart/cart_page.h"
 #include "screens/dashboard/key_router.h"
@@ -156,6 +158,8 @@ void DashBoard::onAttached() {
     auto& cart = context().read<CartCountNotifier>();
     drawer_.attach(context().read<CategoryProvider>());
     keep(cart.signalChanged().connect(sigc::mem_fun(*this, &DashBoard::refresh)));
+    keep(context().read<HoldCartProvider>().signalChanged().connect(
+        sigc::mem_fun(*this, &DashBoard::refresh)));
     keep(services.connection().signalChanged().connect(
         sigc::mem_fun(*this, &DashBoard::onConnectionChanged)));
     routeKeys();
@@ -187,6 +191,8 @@ void DashBoard::onDetached() {
 }
 
 void DashBoard::build() {
+    // A dashboard is made after every session start: the cashiers are this shop's.
+    issue(context().read<UserProvider>().fetchUserFromDb());
     auto& cart = context().read<CartCountNotifier>();
     auto& categories = context().read<CategoryProvider>();
     home_ = std::make_unique<HomePage>(cart, categories, context().flows(), context().images());
@@ -332,19 +338,30 @@ void DashBoard::onScanned(std::string code) {
 }
 
 bool DashBoard::heldCartsExist() const {
-    // Held carts are not listed yet.
-    return false;
+    return attached() && context().read<HoldCartProvider>().hasHeldCarts();
 }
+
+namespace {
+
+// The held carts belong to the root, which outlives the question.
+Task<void> deleteAfterYes(Task<bool> asking, HoldCartProvider& held) {
+    if (co_await asking) {
+        held.removeCurrentCartHold();
+    }
+}
+
+}  // namespace
 
 void DashBoard::showDeleteDialog() {
     if (!heldCartsExist()) {
         return;
     }
-    issue(context().confirm({.name = "deleteHoldCartDialog",
-                             .title = translate("holdCart"),
-                             .content = translate("deleteHoldCart"),
-                             .cancel = translate("cancel"),
-                             .yes = translate("yes")}));
+    issue(deleteAfterYes(context().confirm({.name = "deleteHoldCartDialog",
+                                            .title = translate("holdCart"),
+                                            .content = translate("deleteHoldCart"),
+                                            .cancel = translate("cancel"),
+                                            .yes = translate("yes")}),
+                         context().read<HoldCartProvider>()));
 }
 
 Task<void> DashBoard::logout() {
