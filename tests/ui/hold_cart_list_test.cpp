@@ -57,7 +57,7 @@ class HoldCartScreenTest : public DashBoardTest {
     HoldCartList& list() { return dynamic_cast<HoldCartList&>(named("HoldCartList")); }
     std::string label(Gtk::Widget& root, const std::string& name) {
         auto* found = findAs<Gtk::Label>(root, name);
-        return found ? found->get_text() : "(no " + name + ")";
+        return found ? std::string(found->get_text()) : "(no " + name + ")";
     }
     std::string heldNames() {
         std::string names;
@@ -139,8 +139,9 @@ TEST_F(HoldCartScreenTest, ResumingBWhileAIsInTheCartParksAOnTheNarrowLayout) {
     EXPECT_EQ(label(page, "holdDiscountLine"), "With discount 10%");
     EXPECT_NE(findByName(page, "holdCartDeleteButton"), nullptr);
 
-    click("resumeHoldCartButton");
-    ASSERT_TRUE(runUntil([&] { return navigator().top() == &dashboard(); }));
+    // The page's own button, not the one of the details kept for the wide layout.
+    findAs<Gtk::Button>(page, "resumeHoldCartButton")->clicked();
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<DashBoard*>(navigator().top()) != nullptr; }));
     settle();
     ASSERT_EQ(cart().count(), 2U);
     EXPECT_EQ(cart().products()[0]->displayName, "Tea");
@@ -173,6 +174,7 @@ TEST_F(HoldCartScreenTest, DeletingTheSecondOfThreeSelectsTheFirst) {
     storeHeld("2026-03-05 12:00:00", customerNamed(1, "Ann"), {heldLine(31, "Tea", "2", 1)});
     storeHeld("2026-03-05 12:00:00", customerNamed(2, "Bo"), {heldLine(32, "Cake", "3", 1)});
     storeHeld("2026-03-05 12:30:00", customerNamed(3, "Cy"), {heldLine(33, "Pie", "4", 1)});
+    seedProducts(1);
     ASSERT_NO_FATAL_FAILURE(open(500, 900));
     ASSERT_NO_FATAL_FAILURE(showHeldCarts());
     ASSERT_EQ(list().cardCount(), 3U);
@@ -188,7 +190,7 @@ TEST_F(HoldCartScreenTest, DeletingTheSecondOfThreeSelectsTheFirst) {
 
     click("holdCartDeleteButton");
     click("dialogYes");
-    ASSERT_TRUE(runUntil([&] { return navigator().top() == &dashboard(); }));
+    ASSERT_TRUE(runUntil([&] { return dynamic_cast<DashBoard*>(navigator().top()) != nullptr; }));
     settle();
     EXPECT_EQ(heldNames(), "Ann;Cy;");
     EXPECT_EQ(held().selectedIndex(), 0U);

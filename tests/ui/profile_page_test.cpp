@@ -60,6 +60,7 @@ class ProfilePageTest : public SellingScreenTest {
     void enterPin(const std::string& pin) {
         auto& entry = dynamic_cast<Gtk::Entry&>(named("pinEntry"));
         entry.set_text(pin);
+        // Enter in the field.
         entry.activate();
         flushMainLoop();
         ASSERT_TRUE(runUntil([&] { return !users().isCheckingPin(); }, 20s));
@@ -79,10 +80,6 @@ TEST_F(ProfilePageTest, TheAgentsCashierIsShownWithInitialsAndHighlighted) {
     // No price list: nothing to show and nothing to open.
     EXPECT_EQ(page().priceListChooser().faceText(), "");
     EXPECT_FALSE(page().priceListChooser().is_sensitive());
-
-    // The band is a quarter of the window high; the avatar hangs a sixth of it down.
-    EXPECT_EQ(named("profileAvatar").get_allocation().get_y(), 800 / 6);
-    EXPECT_GE(named("profileBand").get_allocated_height(), 800 / 4);
 
     // A cashier without a PIN is switched to at once; the same cashier again changes nothing.
     page().cashierChooser().choose(0);

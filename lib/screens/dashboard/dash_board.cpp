@@ -344,7 +344,12 @@ bool DashBoard::heldCartsExist() const {
 namespace {
 
 // The held carts belong to the root, which outlives the question.
-Task<void> deleteAfterYes(Task<bool> asking, HoldCartProvider& held) {
+Task<void> deleteAfterYes(ScreenContext& context, HoldCartProvider& held) {
+    auto asking = context.confirm({.name = "deleteHoldCartDialog",
+                                   .title = context.translate("holdCart"),
+                                   .content = context.translate("deleteHoldCart"),
+                                   .cancel = context.translate("cancel"),
+                                   .yes = context.translate("yes")});
     if (co_await asking) {
         held.removeCurrentCartHold();
     }
@@ -356,12 +361,7 @@ void DashBoard::showDeleteDialog() {
     if (!heldCartsExist()) {
         return;
     }
-    issue(deleteAfterYes(context().confirm({.name = "deleteHoldCartDialog",
-                                            .title = translate("holdCart"),
-                                            .content = translate("deleteHoldCart"),
-                                            .cancel = translate("cancel"),
-                                            .yes = translate("yes")}),
-                         context().read<HoldCartProvider>()));
+    issue(deleteAfterYes(context(), context().read<HoldCartProvider>()));
 }
 
 Task<void> DashBoard::logout() {

@@ -8,7 +8,12 @@ namespace pos {
 namespace {
 
 // The cart and the held carts belong to the root, which outlives the question.
-Task<void> holdAfterYes(Task<bool> asking, HoldCartProvider& held, CartCountNotifier& cart) {
+Task<void> holdAfterYes(ScreenContext& context, HoldCartProvider& held, CartCountNotifier& cart) {
+    auto asking = context.confirm({.name = "holdCartDialog",
+                                   .title = context.translate("holdCart"),
+                                   .content = context.translate("wantToHoldThisCart"),
+                                   .cancel = context.translate("cancel"),
+                                   .yes = context.translate("yes")});
     if (co_await asking) {
         held.holdCart(cart);
     }
@@ -29,12 +34,7 @@ void askToHoldCart(ScreenContext& context) {
         case HoldCartProvider::HoldCheck::Ask:
             break;
     }
-    issue(holdAfterYes(context.confirm({.name = "holdCartDialog",
-                                        .title = context.translate("holdCart"),
-                                        .content = context.translate("wantToHoldThisCart"),
-                                        .cancel = context.translate("cancel"),
-                                        .yes = context.translate("yes")}),
-                       held, cart));
+    issue(holdAfterYes(context, held, cart));
 }
 
 }  // namespace pos

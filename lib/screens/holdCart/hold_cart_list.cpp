@@ -31,11 +31,11 @@ HoldCartList::Split::Split(Gtk::Widget& list, Gtk::Widget& details)
 }
 
 void HoldCartList::Split::on_size_allocate(Gtk::Allocation& allocation) {
+    // The box lays itself out first; the children are then placed again, side by side.
+    Gtk::Box::on_size_allocate(allocation);
     if (!details_.get_visible()) {
-        Gtk::Box::on_size_allocate(allocation);
         return;
     }
-    set_allocation(allocation);
     int listMinimum = 0;
     int listNatural = 0;
     int detailsMinimum = 0;

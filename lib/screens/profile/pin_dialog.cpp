@@ -40,7 +40,7 @@ PinDialog::PinDialog(User cashier)
     entry_.set_visibility(false);
     entry_.set_input_purpose(Gtk::INPUT_PURPOSE_PIN);
     entry_.set_max_length(kLongestPin);
-    entry_.set_activates_default(true);
+    entry_.signal_activate().connect(sigc::mem_fun(*this, &PinDialog::onOk));
     entry_.get_accessible()->set_name("PIN");
     // Digits only.
     entry_.signal_insert_text().connect(

@@ -184,6 +184,10 @@ Task<void> ProfilePage::readAgent() {
     agentName_ = agent.agentName.value_or("");
     scroller_.show();
     refresh();
+    // Measured against the window as it is now, not as it was when the page was made.
+    band_->queue_resize();
+    cashierGap_->queue_resize();
+    priceListGap_->queue_resize();
 }
 
 void ProfilePage::refresh() {
