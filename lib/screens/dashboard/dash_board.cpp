@@ -10,6 +10,8 @@
 #include "helper/asset_bundle.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
+#include "providers/hold_cart_provider.h"
+#include "providers/user_provider.h"
 #include "screens/balanceScreen/closing_balance_screen.h"
 #include "screens/cart/cart_page.h"
 #include "screens/dashboard/key_router.h"
@@ -168,6 +170,8 @@ void DashBoard::onAttached() {
     auto& cart = context().read<CartCountNotifier>();
     drawer_.attach(context().read<CategoryProvider>());
     keep(cart.signalChanged().connect(sigc::mem_fun(*this, &DashBoard::refresh)));
+    keep(context().read<HoldCartProvider>().signalChanged().connect(
+        sigc::mem_fun(*this, &DashBoard::refresh)));
     keep(services.connection().signalChanged().connect(
         sigc::mem_fun(*this, &DashBoard::onConnectionChanged)));
     keep(openingBalanceDue_.connect([this] {
@@ -223,6 +227,8 @@ void DashBoard::onDetached() {
 }
 
 void DashBoard::build() {
+    // A dashboard is made after every session start: the cashiers are this shop's.
+    issue(context().read<UserProvider>().fetchUserFromDb());
     auto& cart = context().read<CartCountNotifier>();
     auto& categories = context().read<CategoryProvider>();
     home_ = std::make_unique<HomePage>(cart, categories, context().flows(), context().images());
@@ -368,19 +374,30 @@ void DashBoard::onScanned(std::string code) {
 }
 
 bool DashBoard::heldCartsExist() const {
-    // Held carts are not listed yet.
-    return false;
+    return attached() && context().read<HoldCartProvider>().hasHeldCarts();
 }
+
+namespace {
+
+// The held carts belong to the root, which outlives the question.
+Task<void> deleteAfterYes(ScreenContext& context, HoldCartProvider& held) {
+    auto asking = context.confirm({.name = "deleteHoldCartDialog",
+                                   .title = context.translate("holdCart"),
+                                   .content = context.translate("deleteHoldCart"),
+                                   .cancel = context.translate("cancel"),
+                                   .yes = context.translate("yes")});
+    if (co_await asking) {
+        held.removeCurrentCartHold();
+    }
+}
+
+}  // namespace
 
 void DashBoard::showDeleteDialog() {
     if (!heldCartsExist()) {
         return;
     }
-    issue(context().confirm({.name = "deleteHoldCartDialog",
-                             .title = translate("holdCart"),
-                             .content = translate("deleteHoldCart"),
-                             .cancel = translate("cancel"),
-                             .yes = translate("yes")}));
+    issue(deleteAfterYes(context(), context().read<HoldCartProvider>()));
 }
 
 Task<void> DashBoard::logout() {

@@ -1,26 +1,40 @@
 #include "screens/holdCart/hold_cart_dialog.h"
 
-#include <gtkmm.h>
-
-#include "engine/navigator.h"
 #include "engine/screen_context.h"
 #include "providers/cart_count_notifier.h"
+#include "providers/hold_cart_provider.h"
 
 namespace pos {
+namespace {
+
+// The cart and the held carts belong to the root, which outlives the question.
+Task<void> holdAfterYes(ScreenContext& context, HoldCartProvider& held, CartCountNotifier& cart) {
+    auto asking = context.confirm({.name = "holdCartDialog",
+                                   .title = context.translate("holdCart"),
+                                   .content = context.translate("wantToHoldThisCart"),
+                                   .cancel = context.translate("cancel"),
+                                   .yes = context.translate("yes")});
+    if (co_await asking) {
+        held.holdCart(cart);
+    }
+}
+
+}  // namespace
 
 void askToHoldCart(ScreenContext& context) {
-    if (!context.read<CartCountNotifier>().customer()) {
-        context.showSnackBar(context.translate("pleaseSelectCustomer"), SnackKind::red);
-        return;
+    auto& cart = context.read<CartCountNotifier>();
+    auto& held = context.read<HoldCartProvider>();
+    switch (held.checkHold(cart)) {
+        case HoldCartProvider::HoldCheck::NothingToHold:
+            return;
+        case HoldCartProvider::HoldCheck::NeedsCustomer:
+            context.showSnackBar(context.translate(HoldCartProvider::kPleaseSelectCustomer),
+                                 SnackKind::red);
+            return;
+        case HoldCartProvider::HoldCheck::Ask:
+            break;
     }
-    // The question and the parking itself arrive with the held carts.
-    auto dialog = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
-    dialog->set_name("holdCartDialog");
-    dialog->get_style_context()->add_class("pos-dialog");
-    dialog->set_halign(Gtk::ALIGN_CENTER);
-    dialog->set_valign(Gtk::ALIGN_CENTER);
-    dialog->show_all();
-    issue(context.navigator().push(std::move(dialog), RouteOptions{.modal = true}));
+    issue(holdAfterYes(context, held, cart));
 }
 
 }  // namespace pos
