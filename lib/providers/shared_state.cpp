@@ -62,8 +62,9 @@ void provideSharedState(StateScope& scope, std::function<AppServices&()> service
         auto block = std::make_unique<PaymentBlock>(
             app.flows(), scope.get<OrderSends>(), scope.get<CartCountNotifier>(),
             scope.get<PaymentProvider>(), std::chrono::seconds(app.settings().orderTimeoutSeconds));
-        block->signalPlaced().connect([&scope](const OrderModel& placed) {
-            scope.get<CashDrawer>().orderStored(placed);
+        block->signalStored().connect(
+            [&scope](const OrderModel& stored) { scope.get<CashDrawer>().orderStored(stored); });
+        block->signalPlaced().connect([&scope](const OrderModel&) {
             scope.get<UnsentOrderSender>().wake();
             issue(scope.get<OrderProvider>().fetchOrderFromDatabase());
         });

@@ -353,7 +353,7 @@ TEST_F(InvoicePrintPageTest, PlacedCashSaleOpensTheDrawerOnlyWithTheSettingOn) {
         open(settings);
         OrderModel placed;
         placed.orders = std::vector<Order>{order(1, sale.method)};
-        app->read<PaymentBlock>().signalPlaced().emit(placed);
+        app->read<PaymentBlock>().signalStored().emit(placed);
         if (sale.opens) {
             EXPECT_TRUE(runUntil([&] { return !readFile(device).empty(); }));
         } else {

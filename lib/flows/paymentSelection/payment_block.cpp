@@ -240,6 +240,7 @@ Task<std::optional<OrderModel>> PaymentBlock::place(Customer customer, std::int6
     }
     cart_.removeList();
     payments_.removeSelectedList();
+    stored_.emit(model);
 
     std::vector<Task<void>> writes;
     if (cashMoved) {

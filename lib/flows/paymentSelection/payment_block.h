@@ -49,6 +49,9 @@ class PaymentBlock {
     // Emitted with each order placed (stored, its send over); the root wakes the background
     // sender and reloads the history on it.
     sigc::signal<void(const OrderModel&)>& signalPlaced() { return placed_; }
+    // Emitted as soon as an order is on disk, before it is sent: what must follow the sale at
+    // once (the cash drawer) never waits for the network.
+    sigc::signal<void(const OrderModel&)>& signalStored() { return stored_; }
 
     // The session and login numbers in the order's name: zeros are put in front while a counter
     // from 0 does not exceed `width` less the text's current length (7 gives 0007 at width 5).
@@ -73,6 +76,7 @@ class PaymentBlock {
     std::chrono::milliseconds orderTimeout_;
     bool placing_ = false;
     sigc::signal<void(const OrderModel&)> placed_;
+    sigc::signal<void(const OrderModel&)> stored_;
     LifetimeGuard guard_;
 };
 

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "flows/request_messages.h"
+#include "networking/api_error.h"
+#include "networking/http_error.h"
 
 namespace pos {
 
@@ -17,15 +19,25 @@ SplashBloc::SplashBloc(FlowServices services) : services_(std::move(services)) {
 Task<void> SplashBloc::callTheAPI() {
     auto alive = guard_.token();
     std::optional<SplashResponse> reply;
+    bool loginKeySuspect = false;
     try {
         auto client = co_await services_.dio.getClient();
         reply = co_await client->splashData();
+    } catch (const ApiError& error) {
+        g_debug("splashData failed: %s", error.what());
+        const unsigned status = error.status();
+        loginKeySuspect = status == 400 || status == 401 || status == 431;
+    } catch (const HttpError& error) {
+        g_debug("splashData failed: %s", error.what());
+        // A server that resets the connection on an over-long header.
+        loginKeySuspect = error.kind() == HttpError::Kind::Dropped;
     } catch (const std::exception& error) {
         g_debug("splashData failed: %s", error.what());
     }
     if (!alive) {
         co_return;
     }
+    failureMayBeTheLoginKey_ = loginKeySuspect;
     if (!reply) {
         stream_.add(Response<SplashResponse>::error(kSomethingWentWrong));
         co_return;
@@ -42,6 +54,12 @@ void SplashBloc::handleResponse(SplashResponse reply) {
     issue(services_.db.insertCounty(countries));
     issue(services_.prefs.setInitalData(reply));
     stream_.add(Response<SplashResponse>::completed(std::move(reply)));
+}
+
+Task<void> SplashBloc::forgetLogin() {
+    const MySharedPref prefs = services_.prefs;
+    auto forgetting = prefs.logout();
+    co_await forgetting;
 }
 
 Task<SplashBloc::Next> SplashBloc::nextScreen() {

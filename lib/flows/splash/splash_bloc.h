@@ -31,9 +31,16 @@ class SplashBloc {
     // The shop list for a cashier still logged in with a readable login key, else login.
     Task<Next> nextScreen();
 
+    // The last request failed the way a stored login key can make it fail (a reset connection,
+    // 400, 401, 431): logging in again may help where a retry never will.
+    bool failureMayBeTheLoginKey() const { return failureMayBeTheLoginKey_; }
+    // Forgets the cashier and the login key, so the till asks for a login.
+    Task<void> forgetLogin();
+
   private:
     FlowServices services_;
     Stream<Response<SplashResponse>> stream_;
+    bool failureMayBeTheLoginKey_ = false;
     LifetimeGuard guard_;
 };
 

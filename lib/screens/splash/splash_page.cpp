@@ -108,6 +108,9 @@ void SplashPage::onResponse(const Response<SplashResponse>& response) {
             break;
         case Status::ERROR:
             showError(response.message.value_or(""));
+            if (bloc_->failureMayBeTheLoginKey()) {
+                offerLoginAgain();
+            }
             break;
     }
 }
@@ -170,6 +173,24 @@ bool SplashPage::placeChild(Gtk::Widget* child, Gdk::Rectangle& allocation) {
         return true;
     }
     return false;
+}
+
+void SplashPage::offerLoginAgain() {
+    auto* again = Gtk::make_managed<Gtk::Button>(kLoginAgain);
+    again->set_name("splashLoginAgain");
+    again->set_halign(Gtk::ALIGN_CENTER);
+    again->signal_clicked().connect([this] { issue(loginAgain()); });
+    errorBox_->pack_start(*again, Gtk::PACK_SHRINK);
+    again->show();
+}
+
+Task<void> SplashPage::loginAgain() {
+    auto alive = this->alive();
+    auto forgetting = bloc_->forgetLogin();
+    co_await forgetting;
+    if (alive) {
+        issue(context().navigator().replace(LoginPage::create(context())));
+    }
 }
 
 Task<void> SplashPage::route() {

@@ -19,6 +19,7 @@ namespace pos {
 // cashier still logged in, the shop list. A failed start shows the error with a retry button.
 class SplashPage : public Gtk::Overlay, public Screen {
   public:
+    static constexpr const char* kLoginAgain = "Log in again";
     static constexpr int kLogoTop = 200;
     static constexpr int kWideLogo = 248;
     static constexpr int kNarrowLogo = 148;
@@ -36,6 +37,10 @@ class SplashPage : public Gtk::Overlay, public Screen {
     // The message, and under it the reason for whoever supports the shop (empty: none).
     void showError(const std::string& message, const std::string& reason = "");
     void clearError();
+    // A start-up request the stored login key may have broken: retrying cannot help, logging
+    // in again can.
+    void offerLoginAgain();
+    Task<void> loginAgain();
     // The services could not be made: the panel shows the message and the reason.
     void showStartFailure(const std::string& message, const std::string& reason);
     bool placeChild(Gtk::Widget* child, Gdk::Rectangle& allocation);

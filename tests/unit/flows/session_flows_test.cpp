@@ -58,6 +58,30 @@ TEST_F(SplashTest, FailuresShowTheirMessageAndStoreNothing) {
     EXPECT_TRUE(syncWait(db.getCountries()).empty());
 }
 
+// A login key too long for the server's headers fails every start the same way: the splash
+// offers to log in again instead of only retrying.
+TEST_F(SplashTest, FailuresTheLoginKeyMayCauseAreToldApart) {
+    const std::pair<const char*, bool> cases[] = {
+        {"splashData:status=431", true}, {"splashData:status=400", true},
+        {"splashData:status=401", true}, {"splashData:drop", true},
+        {"splashData:status=503", false}, {"splashData:malformed", false},
+    };
+    for (const auto& [fault, suspect] : cases) {
+        SCOPED_TRACE(fault);
+        startOffice({"--fault", fault});
+        std::vector<Response<SplashResponse>> received;
+        SplashBloc bloc(services());
+        bloc.stream().listen([&](const auto& value) { received.push_back(value); });
+        runUntil([&] { return received.size() == 2; }, "the failure");
+        EXPECT_EQ(bloc.failureMayBeTheLoginKey(), suspect);
+    }
+    syncWait(prefs.setIsLoggedIn());
+    SplashBloc bloc(services());
+    syncWait(bloc.forgetLogin());
+    EXPECT_FALSE(syncWait(prefs.isLoggedIn()));
+    EXPECT_EQ(syncWait(prefs.getLoginKey()), "");
+}
+
 using LoginTest = FlowTest;
 
 TEST_F(LoginTest, TheLoginKeyIsBase64OfTheCredentialsAsTyped) {
