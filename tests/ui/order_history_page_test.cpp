@@ -60,7 +60,7 @@ TEST_F(OrderHistoryPageTest, TabsSplitOrdersByStateAndSwitchingSelectsTheFirst) 
     EXPECT_FALSE(first->showsUnsent());
     EXPECT_EQ(first->dateText(), "Date - 3/1/2024 9:00:00 AM");
     ASSERT_TRUE(detailShows("kvel 1-0001"));
-    EXPECT_FALSE(shown("syncButton"));
+    EXPECT_FALSE(shown("syncOrderButton"));
     EXPECT_EQ(labelOf("detailCustomer"), "Jane Roe");
 
     page().list().cardAt(1)->clicked();
@@ -76,14 +76,13 @@ TEST_F(OrderHistoryPageTest, TabsSplitOrdersByStateAndSwitchingSelectsTheFirst) 
     EXPECT_TRUE(page().list().cardAt(0)->showsUnsent());
     EXPECT_EQ(page().list().cardAt(1)->dateText(), "Date - 3/4/2024 3:04:05 AM");
     ASSERT_TRUE(detailShows("kvel 1-0002"));
-    EXPECT_TRUE(shown("syncButton"));
+    EXPECT_TRUE(shown("syncOrderButton"));
     EXPECT_EQ(labelOf("detailDate"), "2024-03-02 15:04:05");
 
     // Down moves the selection with the keyboard alone.
-    GdkEventKey down{};
-    down.type = GDK_KEY_PRESS;
-    down.keyval = GDK_KEY_Down;
-    page().list().event(reinterpret_cast<GdkEvent*>(&down));
+    page().list().cardAt(0)->grab_focus();
+    pressKey(*window, GDK_KEY_Down);
+    settle();
     EXPECT_EQ(orders().selectedIndex(), 1u);
     ASSERT_TRUE(detailShows("kvel 1-0004"));
 }
@@ -153,15 +152,17 @@ TEST_F(OrderHistoryPageTest, NarrowTapOpensTheDetailPageAndItsReceipt) {
     open(kNarrowWidth, kNarrowHeight);
     EXPECT_FALSE(shown("historyDetailPane"));
     page().list().cardAt(1)->clicked();
+    OrderDetail* detail = nullptr;
+    auto inDetail = [&](const char* name) { return findByName(*detail, name); };
     ASSERT_TRUE(runUntil([&] {
-        auto* detail = dynamic_cast<OrderDetail*>(navigator().top());
-        return detail && detail->loaded() && shown("detailPrintButton");
+        detail = dynamic_cast<OrderDetail*>(navigator().top());
+        return detail && detail->loaded() && inDetail("detailPrintButton")->get_mapped();
     }));
-    EXPECT_EQ(labelOf("detailOrderName"), "kvel 1-0003");
-    EXPECT_EQ(labelOf("totalAmount"), "10.00");
-    EXPECT_TRUE(shown("productItem0"));
+    EXPECT_EQ(dynamic_cast<Gtk::Label*>(inDetail("detailOrderName"))->get_text(), "kvel 1-0003");
+    EXPECT_EQ(dynamic_cast<Gtk::Label*>(inDetail("totalAmount"))->get_text(), "10.00");
+    EXPECT_TRUE(inDetail("productItem0"));
 
-    click("detailPrintButton");
+    dynamic_cast<Gtk::Button*>(inDetail("detailPrintButton"))->clicked();
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<InvoicePrintPage*>(navigator().top()); }));
     navigator().goBack();
     ASSERT_TRUE(runUntil([&] { return dynamic_cast<OrderDetail*>(navigator().top()); }));

@@ -25,7 +25,7 @@ struct OrderHistorySyncTest : OrderHistoryTest {
         open(1280, 720);
         click("offlineTab");
         ASSERT_TRUE(detailShows("kvel 1-0002"));
-        ASSERT_TRUE(shown("syncButton"));
+        ASSERT_TRUE(shown("syncOrderButton"));
     }
 };
 
@@ -42,11 +42,13 @@ TEST_F(OrderHistorySyncTest, SyncOrderSendsOnceAndMovesTheOrderOnline) {
     ASSERT_TRUE(runUntil([&] { return syncRequests() >= 1; }));
     const std::size_t before = syncRequests();
 
+    // Answers again, slowly enough to press twice while the order is on its way.
     office->clearFaults();
-    click("syncButton");
+    office->setFault("orderSync:delay=1000");
+    click("syncOrderButton");
     EXPECT_TRUE(shown("syncProgress"));
-    EXPECT_FALSE(named("syncButton").get_sensitive());
-    click("syncButton");
+    EXPECT_FALSE(named("syncOrderButton").get_sensitive());
+    click("syncOrderButton");
 
     ASSERT_TRUE(runUntil(
         [&] {
@@ -66,8 +68,11 @@ TEST_F(OrderHistorySyncTest, ARefusalKeepsTheOrderOfflineAndShowsWhy) {
     startOffice({"--fault", "orderSync:refuse"});
     store("kvel 1-0002", {2024, 3, 2, 9, 0, 0}, "unsync");
     openOfflineOrder();
+    // The background sender's first try at start-up is refused too.
+    ASSERT_TRUE(runUntil([&] { return syncRequests() >= 1; }));
+    settle();
     const std::size_t before = syncRequests();
-    click("syncButton");
+    click("syncOrderButton");
     ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }, std::chrono::seconds(15)));
     EXPECT_EQ(snacks().currentText(), "Injected refusal");
     EXPECT_EQ(snacks().currentKind(), SnackKind::red);
@@ -76,7 +81,7 @@ TEST_F(OrderHistorySyncTest, ARefusalKeepsTheOrderOfflineAndShowsWhy) {
     click("offlineTab");
     EXPECT_EQ(orders().shownOrders().size(), 1u);
     EXPECT_TRUE(detailShows("kvel 1-0002"));
-    EXPECT_TRUE(shown("syncButton"));
+    EXPECT_TRUE(shown("syncOrderButton"));
 }
 
 // No answer at all: nothing is rewritten and the cashier is told.
@@ -88,10 +93,10 @@ TEST_F(OrderHistorySyncTest, AFailedSendLeavesTheOrderUnsentAndSaysSo) {
     ASSERT_TRUE(runUntil([&] { return shown("unsentCount") && labelOf("unsentCount") == "2"; }));
     click("offlineTab");
     ASSERT_TRUE(detailShows("kvel 1-0002"));
-    click("syncButton");
+    click("syncOrderButton");
     ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }));
     EXPECT_EQ(snacks().currentKind(), SnackKind::red);
-    EXPECT_TRUE(runUntil([&] { return named("syncButton").get_sensitive(); }));
+    EXPECT_TRUE(runUntil([&] { return named("syncOrderButton").get_sensitive(); }));
     settle();
     EXPECT_TRUE(orders().offlineSelected());
     EXPECT_EQ(orders().shownOrders().size(), 2u);

@@ -62,7 +62,7 @@ OrderDetail::OrderDetail(Mode mode, std::optional<std::string> name)
     set_name(mode_ == Mode::page ? "OrderDetailPage" : "orderDetail");
     get_style_context()->add_class("pos-order-detail");
 
-    syncButton_.set_name("syncButton");
+    syncButton_.set_name("syncOrderButton");
     syncButton_.get_style_context()->add_class("pos-accent-button");
     syncButton_.set_halign(Gtk::ALIGN_START);
     syncSpinner_.set_name("syncProgress");

@@ -40,12 +40,12 @@ void emptyView(Gtk::Box& box, LottieView& animation, Gtk::Label& text, const cha
 OrderPage::Panes::Panes() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {}
 
 void OrderPage::Panes::on_size_allocate(Gtk::Allocation& allocation) {
+    // The box lays out its own node first; the two panes are then placed over that.
+    Gtk::Box::on_size_allocate(allocation);
     auto children = get_children();
     if (children.size() != 2 || !children[1]->get_visible()) {
-        Gtk::Box::on_size_allocate(allocation);
         return;
     }
-    set_allocation(allocation);
     const int width = allocation.get_width();
     const int height = allocation.get_height();
     int minimum = 0;
