@@ -111,6 +111,7 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
     connectionState_.set_margin_end(8);
     connectionIcon_.set_name("connectionIcon");
     unsentCount_.set_name("unsentCount");
+    unsentCount_.set_valign(Gtk::ALIGN_CENTER);
     unsentCount_.get_style_context()->add_class("pos-unsent-count");
     connectionState_.pack_start(connectionIcon_, Gtk::PACK_SHRINK);
     connectionState_.pack_start(unsentCount_, Gtk::PACK_SHRINK);
