@@ -7,6 +7,7 @@
 #include "customWidgets/dialog_helper.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
+#include "flows/orderHistory/unsent_order_sender.h"
 #include "helper/asset_bundle.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
@@ -112,6 +113,16 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
 
     appBar_.pack_start(menuButton_, Gtk::PACK_SHRINK);
     appBar_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
+    connectionState_.set_name("connectionState");
+    connectionState_.set_margin_start(8);
+    connectionState_.set_margin_end(8);
+    connectionIcon_.set_name("connectionIcon");
+    unsentCount_.set_name("unsentCount");
+    unsentCount_.set_valign(Gtk::ALIGN_CENTER);
+    unsentCount_.get_style_context()->add_class("pos-unsent-count");
+    connectionState_.pack_start(connectionIcon_, Gtk::PACK_SHRINK);
+    connectionState_.pack_start(unsentCount_, Gtk::PACK_SHRINK);
+    appBar_.pack_start(connectionState_, Gtk::PACK_SHRINK);
     appBar_.pack_start(closeButton_, Gtk::PACK_SHRINK);
     appBar_.pack_start(logoutButton_, Gtk::PACK_SHRINK);
     appBar_.pack_start(cartArea_, Gtk::PACK_SHRINK);
@@ -153,6 +164,8 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
     overlay_.add_overlay(busy_);
     pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
+    unsentCount_.set_no_show_all(true);
+    unsentCount_.hide();
 }
 
 DashBoard::~DashBoard() = default;
@@ -183,6 +196,10 @@ void DashBoard::onAttached() {
                 });
         }
     }));
+    // Reading the sender starts it: orders kept while offline go out from the session's start.
+    keep(context().read<UnsentOrderSender>().signalChanged().connect(
+        sigc::mem_fun(*this, &DashBoard::refreshConnectionState)));
+    refreshConnectionState();
     routeKeys();
     refresh();
     // Once per build: the count is asked for when the session has just been opened.
@@ -418,7 +435,25 @@ Task<void> DashBoard::logout() {
     }
 }
 
+void DashBoard::refreshConnectionState() {
+    if (!attached()) {
+        return;
+    }
+    const std::size_t unsent = context().read<UnsentOrderSender>().unsentCount();
+    connectionIcon_.set_from_icon_name(
+        online_ ? "network-wireless-symbolic" : "network-wireless-offline-symbolic",
+        Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    unsentCount_.set_text(std::to_string(unsent));
+    unsentCount_.set_visible(unsent > 0);
+    const std::string state = translate(online_ ? "online" : "offline");
+    connectionState_.set_tooltip_text(unsent > 0 ? state + ", " + std::to_string(unsent) + " unsent"
+                                                 : state);
+    connectionState_.get_accessible()->set_name(connectionState_.get_tooltip_text());
+}
+
 void DashBoard::onConnectionChanged(bool online) {
+    online_ = online;
+    refreshConnectionState();
     if (online) {
         context().showSnackBar(translate("online"), SnackKind::black);
     } else {

@@ -69,6 +69,8 @@ class DashBoard : public Gtk::Box, public Screen {
     void showDeleteDialog();
     Task<void> logout();
     void onConnectionChanged(bool online);
+    // The connection as last reported, and the orders still to reach the back office.
+    void refreshConnectionState();
     std::string translate(const char* key) const;
 
     std::optional<CashOpen> cashOpen_;
@@ -86,6 +88,10 @@ class DashBoard : public Gtk::Box, public Screen {
     Gtk::Label title_;
     Gtk::Button closeButton_;
     Gtk::Button logoutButton_;
+    Gtk::Box connectionState_{Gtk::ORIENTATION_HORIZONTAL, 4};
+    Gtk::Image connectionIcon_;
+    Gtk::Label unsentCount_;
+    bool online_ = true;
     Gtk::Box cartArea_{Gtk::ORIENTATION_HORIZONTAL, 4};
     Gtk::Overlay cartBadge_;
     Gtk::Button cartButton_;
