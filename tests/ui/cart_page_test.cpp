@@ -68,6 +68,7 @@ TEST_F(CartPageTest, PadButtonsEditTheSelectedLine) {
     EXPECT_TRUE(selected(row(0)));
     EXPECT_TRUE(modeCell("qtyKey"));
     EXPECT_EQ(dynamic_cast<Gtk::Button&>(named("padKeyPoint")).get_label(), "");
+    EXPECT_EQ(dynamic_cast<Gtk::Button&>(named("padKeyBlank")).get_label(), "replace");
 
     click("padKey2");
     click("padKey5");
@@ -93,8 +94,10 @@ TEST_F(CartPageTest, PadButtonsEditTheSelectedLine) {
 
     click("priceKey");
     for (const char* key : {"padKey7", "padKeyPoint", "padKey5"}) click(key);
-    EXPECT_EQ(row(1).quantityLabel().get_text(), "41 * 7.50/Units");
-    EXPECT_EQ(storedPrice(2), "7.50");
+    // The cents are typed in order: 7.5 until a second decimal digit comes.
+    EXPECT_EQ(row(1).quantityLabel().get_text(), "41 * 7.5/Units");
+    EXPECT_EQ(storedPrice(2), "7.5");
+    EXPECT_EQ(dynamic_cast<Gtk::Button&>(named("padKeyBlank")).get_label(), "append");
     saveScreenshot(*window, "cart_page_pad");
 
     click("delKey");

@@ -89,7 +89,7 @@ TEST_F(SplashPageTest, ATillThatCannotOpenItsDataShowsTheErrorAndRetryTriesAgain
     auto* reason = dynamic_cast<Gtk::Label*>(waitFor("errorReason"));
     ASSERT_TRUE(reason);
     EXPECT_TRUE(reason->is_visible());
-    EXPECT_NE(reason->get_text().find("cannot create directories"), Glib::ustring::npos)
+    EXPECT_NE(reason->get_text().raw().find("cannot create directories"), std::string::npos)
         << reason->get_text();
     auto* retry = dynamic_cast<Gtk::Button*>(waitFor("splashRetry"));
     ASSERT_TRUE(retry);

@@ -62,6 +62,8 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
     }
     auto alive = guard_.token();
     std::vector<Product> stored = co_await services_.db.getProducts();
+    auto unfinished = services_.db.getCatalogueDownloadOffset();
+    const std::optional<std::int64_t> resumeAt = co_await unfinished;
     if (!alive) {
         co_return;
     }
@@ -78,7 +80,15 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
         products->push_back(std::make_shared<Product>(std::move(product)));
     }
     products_ = std::move(products);
-    emitProducts(true);
+    if (!resumeAt) {
+        emitProducts(true);
+        co_return;
+    }
+    // A download that was cut off (closed, crashed, network lost) goes on where it stopped:
+    // what was stored shows at once, the rest follows.
+    productOffset_ = *resumeAt;
+    emitProducts(false);
+    co_await callTheAPI(std::move(units));
 }
 
 Task<void> HomeBloc::retryDownload() {
@@ -178,10 +188,13 @@ HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, con
     }
     // A server whose count runs ahead of its rows would otherwise be asked for ever.
     if (emptyPage || reachedTotal(productTotal_, productOffset_)) {
+        issue(services_.db.setCatalogueDownloadOffset(std::nullopt));
         emitProducts(true);
         return PageOutcome::Last;
     }
     productOffset_ += kPageSize;
+    // Behind the page's rows in the database's order: the mark never runs ahead of them.
+    issue(services_.db.setCatalogueDownloadOffset(productOffset_));
     emitProducts(false);
     return PageOutcome::More;
 }

@@ -512,7 +512,33 @@ Task<std::optional<std::int64_t>> MyDatabase::getLastOrderStamp() {
         });
 }
 
+Task<std::optional<std::int64_t>> MyDatabase::getCatalogueDownloadOffset() {
+    return awaited<std::optional<std::int64_t>>(
+        "getCatalogueDownloadOffset", Kind::Read,
+        [](SqliteConnection& db) -> std::optional<std::int64_t> {
+            auto statement = db.prepare("SELECT next_offset FROM catalogue_download");
+            if (!statement.step()) {
+                return std::nullopt;
+            }
+            return statement.column(0).get<std::int64_t>();
+        });
+}
+
 // Writes
+
+Task<void> MyDatabase::setCatalogueDownloadOffset(std::optional<std::int64_t> nextOffset) {
+    issued("setCatalogueDownloadOffset", [nextOffset](SqliteConnection& db) {
+        if (!nextOffset) {
+            db.exec("DELETE FROM catalogue_download");
+            return;
+        }
+        auto statement =
+            db.prepare("INSERT OR REPLACE INTO catalogue_download(id, next_offset) VALUES (1, ?)");
+        statement.bind(1, *nextOffset);
+        statement.step();
+    });
+    co_return;
+}
 
 Task<void> MyDatabase::insertProducts(std::vector<Product>& products) {
     for (auto& product : products) {

@@ -99,6 +99,11 @@ class MyDatabase {
     // Writes. Boolean-or-value fields of the records passed by non-const reference are turned
     // into "1" or "0" on the caller's record when the write is issued.
     Task<void> insertProducts(std::vector<Product>& products);  // issued
+    // The offset of the next product page while a catalogue download is unfinished; nothing
+    // once it finished (or none ran). Written in turn with the pages, so it never runs ahead of
+    // the products stored.
+    Task<std::optional<std::int64_t>> getCatalogueDownloadOffset();
+    Task<void> setCatalogueDownloadOffset(std::optional<std::int64_t> nextOffset);  // issued
     Task<void> deleteProduct();
     Task<void> insertCartProduct(Product& product);  // issued
     Task<void> updateCartProduct(const Product& product);

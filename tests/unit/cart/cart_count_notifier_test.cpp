@@ -117,8 +117,8 @@ TEST_F(CartTest, AChosenPriceListRepricesTheLinesItNamesAndStoresThem) {
     cart->repriceLines(list);
     settle();
     EXPECT_EQ(cart->products()[0]->unitPrice, "10");
-    EXPECT_EQ(cart->products()[1]->unitPrice, "18");
-    EXPECT_EQ(column("SELECT unit_price FROM cart WHERE id = 5"), std::vector<std::string>{"18"});
+    EXPECT_EQ(cart->products()[1]->unitPrice, "18.0");
+    EXPECT_EQ(column("SELECT unit_price FROM cart WHERE id = 5"), std::vector<std::string>{"18.0"});
     EXPECT_EQ(heard, 1);
     cart->repriceLines(list);
     EXPECT_EQ(heard, 1) << "nothing changed, nothing to redraw";

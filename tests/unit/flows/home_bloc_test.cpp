@@ -199,6 +199,52 @@ TEST_F(HomeBlocTest, AnEmptyPageEndsADownloadAndRecordsWithoutIdAreSkipped) {
     EXPECT_EQ(syncWait(db.getCustomers()).size(), 20u);
 }
 
+// A first download cut off part way (the till closed, crashed, lost the network) goes on at
+// the next start where it stopped, and ends with every product stored once.
+TEST_F(HomeBlocTest, ADownloadCutOffGoesOnAtTheNextStart) {
+    for (const std::int64_t cutAt : {20, 40, 80}) {
+        SCOPED_TRACE(cutAt);
+        const auto folder = dir / ("cut-" + std::to_string(cutAt));
+        std::filesystem::create_directories(folder);
+        MyDatabase own(folder / "pos.db");
+        startShop({"--products", "95"});
+        office->setFault("getProducts:drop,offset=" + std::to_string(cutAt));
+        FlowServices flow = services();
+        FlowServices stored{flow.dio, flow.prefs, own, flow.clock};
+        const std::string failing = std::to_string(cutAt);
+        {
+            // The page at the cut fails; the till is closed while it waits to try again.
+            HomeBloc first(stored);
+            runUntil(
+                [&] {
+                    const auto asked = offsets(kProducts);
+                    return !asked.empty() && asked.back() == failing;
+                },
+                "the failing page");
+            settle();
+        }
+        own.drain();
+        EXPECT_EQ(syncWait(own.getProducts()).size(), std::size_t(cutAt));
+        EXPECT_EQ(syncWait(own.getCatalogueDownloadOffset()), cutAt);
+
+        office->clearFaults();
+        const std::size_t askedBefore = offsets(kProducts).size();
+        received.clear();
+        HomeBloc next(stored);
+        next.stream().listen([this](const auto& value) { received.push_back(value); });
+        runUntil([&] { return finished(); }, "the rest of the catalogue");
+        const auto asked = offsets(kProducts);
+        ASSERT_GT(asked.size(), askedBefore);
+        EXPECT_EQ(asked[askedBefore], failing) << "it goes on where it stopped";
+        EXPECT_EQ(received.back().data->size(), 95u);
+        own.drain();
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        EXPECT_EQ(syncWait(own.getProducts()).size(), 95u);
+        EXPECT_EQ(syncWait(own.getCatalogueDownloadOffset()), std::nullopt);
+    }
+}
+
 TEST(HomeBlocUnits, UnitsAreAppliedByTheProductsOwnIdOnly) {
     std::vector<UOMModel> units(2);
     units[0].id = 7;

@@ -62,8 +62,8 @@ TEST_F(SplashTest, FailuresShowTheirMessageAndStoreNothing) {
 // offers to log in again instead of only retrying.
 TEST_F(SplashTest, FailuresTheLoginKeyMayCauseAreToldApart) {
     const std::pair<const char*, bool> cases[] = {
-        {"splashData:status=431", true}, {"splashData:status=400", true},
-        {"splashData:status=401", true}, {"splashData:drop", true},
+        {"splashData:status=431", true},  {"splashData:status=400", true},
+        {"splashData:status=401", true},  {"splashData:drop", true},
         {"splashData:status=503", false}, {"splashData:malformed", false},
     };
     for (const auto& [fault, suspect] : cases) {
@@ -143,6 +143,7 @@ TEST_F(LoginTest, AnEmptyFieldOrASecondPressSendsNothing) {
 // A login key too long for a server's headers would be stored and break every later start.
 TEST_F(LoginTest, AFieldOver256CharactersIsRefusedWithNothingStoredOrSent) {
     startOffice();
+    const std::string keyBefore = syncWait(prefs.getLoginKey());
     LoginBloc bloc(services());
     const std::string longest(256, 'a');
     // 257 characters of two bytes each.
@@ -158,7 +159,7 @@ TEST_F(LoginTest, AFieldOver256CharactersIsRefusedWithNothingStoredOrSent) {
         EXPECT_EQ(outcome->message, LoginBloc::kInputTooLong);
     }
     EXPECT_TRUE(office->requests().empty());
-    EXPECT_EQ(syncWait(prefs.getLoginKey()), "");
+    EXPECT_EQ(syncWait(prefs.getLoginKey()), keyBefore) << "nothing stored";
     auto outcome = syncWait(bloc.handleLoginButtonClick(longest, longest));
     ASSERT_TRUE(outcome);
     EXPECT_NE(outcome->message, LoginBloc::kInputTooLong) << "256 characters are allowed";

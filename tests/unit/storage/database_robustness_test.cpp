@@ -276,7 +276,9 @@ TEST_F(DatabaseTest, DatabaseFilesAreTheTillUsersAlone) {
                fs::perms::none;
     };
     std::vector<Product> products{makeProduct(1, "Tea")};
-    syncWait(db().insertProducts(products));
+    issue(db().insertProducts(products));
+    ASSERT_EQ(syncWait(db().getProducts()).size(), 1u);
+    ASSERT_TRUE(fs::exists(file()));
     EXPECT_FALSE(othersMayRead(file()));
     EXPECT_FALSE(othersMayRead(fs::path(file().string() + "-wal")));
     database.reset();

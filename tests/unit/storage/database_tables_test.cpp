@@ -18,7 +18,8 @@ TEST_F(DatabaseTest, FirstStartCreatesTheFileWithTheTenTablesAndEmptyReads) {
     EXPECT_TRUE(std::filesystem::exists(file()));
     EXPECT_EQ(column("PRAGMA user_version"), Strings{"1"});
     EXPECT_EQ(column("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
-                     "'%search%' AND name NOT IN ('sqlite_sequence', 'order_requests') "
+                     "'%search%' AND name NOT IN ('sqlite_sequence', 'order_requests', "
+                     "'catalogue_download') "
                      "ORDER BY rowid"),
               (Strings{
                   "CREATE TABLE country(id INTEGER PRIMARY KEY, name TEXT, vat_label TEXT)",
