@@ -143,6 +143,8 @@ TEST_F(CustomerFormScreenTest, EditStartsFromTheStoredCustomerAndUpdatesTheRowIn
     EXPECT_EQ(typed(Field::Phone), "555 0101");
     EXPECT_EQ(form().countrySelector().get_active_text(), "Borduria");
     EXPECT_EQ(form().submitButton().get_label(), "save");
+    // Laid out on a later turn of the loop than the page is shown.
+    ASSERT_TRUE(runUntil([&] { return form().submitButton().get_allocated_width() > 1; }));
     EXPECT_EQ(form().submitButton().get_allocated_width(), 98);
 
     // Back from the form changes nothing; the row stays selected.
