@@ -7,6 +7,7 @@
 #include "dash_board_fixture.h"
 #include "flows/dashboard/barcode_scan_logic.h"
 #include "main_loop_until.h"
+#include "screens/cart/cart_page.h"
 #include "screens/dashboard/key_router.h"
 #include "screens/dashboard/read_qr.h"
 #include "screens/dashboard/scan_dialog.h"
@@ -156,6 +157,22 @@ TEST_F(ScanTest, BurstOnTheFullScreenCartAddsTheProductAndLeavesThePadAlone) {
     ASSERT_TRUE(runUntil([&] { return cart().count() == 2; }));
     EXPECT_EQ(cart().products()[0]->unitCount, 1) << "the burst never reached the pad";
     EXPECT_EQ(*cart().products()[1]->id, 1234);
+    // The scanned line is the one the next key edits, and the scan button stays for the next.
+    auto* page = dynamic_cast<CartPage*>(navigator().top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->state()->selectedLine(), 1U);
+    EXPECT_TRUE(named("cartScanButton").get_visible());
+    EXPECT_TRUE(page->row(1)->get_style_context()->has_class("pos-cart-line-scanned"));
+
+    // A burst with a 56 ms straggler is still a scan; one that lost its Enter is dropped.
+    type("BC", 3000, 5);
+    press(GDK_KEY_Return, type("1234", 3061, 5));
+    ASSERT_TRUE(runUntil([&] { return cart().products()[1]->unitCount == 2; }));
+    type("1234", 5000, 5);
+    clock.advance(std::chrono::seconds(1));
+    settle();
+    EXPECT_EQ(snacks().currentText(), "Scan not read, scan again: 1234");
+    EXPECT_EQ(cart().products()[1]->unitCount, 2) << "the broken scan never reached the pad";
 
     // A person's digits still edit the line.
     type("3", 9000, 400);
