@@ -7,7 +7,8 @@
 # the demo finds the logged-in cashier and the open session again. Remove that folder for a
 # fresh demo.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self=$(realpath "$0")
+cd "$(dirname "$self")/.."
 
 demo=${RALMOPOS_DEMO_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/ralmopos-demo}
 
@@ -16,7 +17,7 @@ demo=${RALMOPOS_DEMO_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/ralmopos-demo}
 # survives a restart of the demo.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -z "${RALMOPOS_DEMO_BUS:-}" ]; then
     scripts/install-deps.sh
-    exec dbus-run-session -- env RALMOPOS_DEMO_BUS=1 RALMOPOS_DEMO_DEPS_DONE=1 "$0" "$@"
+    exec dbus-run-session -- env RALMOPOS_DEMO_BUS=1 RALMOPOS_DEMO_DEPS_DONE=1 bash "$self" "$@"
 fi
 if [ -z "${RALMOPOS_DEMO_DEPS_DONE:-}" ]; then
     scripts/install-deps.sh
