@@ -190,7 +190,7 @@ TEST_F(InvoicePrintPageTest, PreviewsTheReceiptWithItsActionsAndNoPrinterButtonW
     EXPECT_TRUE(named("printButton").get_visible());
     EXPECT_TRUE(named("saveButton").get_visible());
     EXPECT_TRUE(named("pageFormatChoice").get_visible());
-    EXPECT_FALSE(named("sunmiPrintButton").get_visible());
+    EXPECT_FALSE(named("receiptPrinterButton").get_visible());
     EXPECT_NE(named("saveButton").get_tooltip_text().find("replaces"), std::string::npos);
 
     // Letter builds the document again; the receipt keeps its A4 layout.
@@ -292,7 +292,7 @@ TEST_F(InvoicePrintPageTest, PrinterButtonSendsTheReceiptToTheReceiptPrinter) {
     settings.printerColumns = 42;
     open(settings);
     showReceipt(order(3));
-    Gtk::Button& print = button("sunmiPrintButton");
+    Gtk::Button& print = button("receiptPrinterButton");
     EXPECT_TRUE(print.get_visible());
     EXPECT_EQ(print.get_label(), "Receipt Printer");
     print.clicked();
@@ -320,7 +320,7 @@ TEST_F(InvoicePrintPageTest, PrinterThatCannotBeReachedGivesTheRedSnackBarAndThe
         settings.printerTimeoutSeconds = 1;
         open(settings);
         InvoicePrintPage& page = showReceipt(order(2));
-        Gtk::Button& print = button("sunmiPrintButton");
+        Gtk::Button& print = button("receiptPrinterButton");
         print.clicked();
         ASSERT_TRUE(runUntil([&] { return print.get_sensitive(); }, std::chrono::seconds(5)));
         auto& snacks = app->frame().snackBars();

@@ -86,7 +86,7 @@ InvoicePrintPage::~InvoicePrintPage() = default;
 
 void InvoicePrintPage::buildActions() {
     // The receipt printer's button is a framed text button, the rest are icons.
-    printerButton_.set_name("sunmiPrintButton");
+    printerButton_.set_name("receiptPrinterButton");
     printerButton_.get_style_context()->add_class("pos-receipt-printer-button");
     printerButton_.signal_clicked().connect(sigc::mem_fun(*this, &InvoicePrintPage::onPrinter));
 
