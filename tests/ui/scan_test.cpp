@@ -186,6 +186,11 @@ TEST_F(ScanTest, BurstOnTheFullScreenCartAddsTheProductAndLeavesThePadAlone) {
 
 TEST_F(ScanTest, BurstOnThePaymentSelectionPageIsRefusedAndAddsNothing) {
     seedProducts(20);
+    Payment cash;
+    cash.id = 1;
+    cash.name = "Cash";
+    cash.type = "cash";
+    issue(db.insertPayments({cash}));
     ASSERT_NO_FATAL_FAILURE(open(500, 900));
     fillCartForAnnLee();
     click("cartButton");
@@ -198,6 +203,24 @@ TEST_F(ScanTest, BurstOnThePaymentSelectionPageIsRefusedAndAddsNothing) {
     EXPECT_EQ(snacks().currentKind(), SnackKind::red);
     EXPECT_EQ(cart().count(), 1U);
     EXPECT_EQ(cart().products()[0]->unitCount, 1);
+
+    // With the amount field in focus the scan is still refused and never becomes an amount,
+    // while a person's digits still reach the field.
+    ASSERT_TRUE(runUntil([&] { return findByName(*window, "methodHeader0") != nullptr; }));
+    click("methodHeader0");
+    auto& field = dynamic_cast<Gtk::Entry&>(named("amountField0"));
+    field.grab_focus();
+    settle();
+    ASSERT_TRUE(field.is_focus());
+    snacks().removeCurrentSnackBar();
+    press(GDK_KEY_Return, type("BC12", 3000, 5));
+    ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }));
+    EXPECT_EQ(snacks().currentKind(), SnackKind::red);
+    EXPECT_EQ(field.get_text(), "");
+    type("25", 6000, 200);
+    clock.advance(std::chrono::seconds(1));
+    settle();
+    EXPECT_EQ(field.get_text(), "25");
 }
 
 }  // namespace
