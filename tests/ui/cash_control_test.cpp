@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,15 @@ TEST_F(CashControlScreenTest, ClosingCountsTheDrawerAndEndsTheSession) {
              {"summaryCustomerAccountLabel", "Customer Account"},
          }) {
         EXPECT_EQ(text(name), shown) << name;
+    }
+    // The two session buttons are each 1/2.2 of the window's width.
+    for (const char* name : {"closeSessionButton", "keepSessionOpenButton"}) {
+        auto* button = findByName(*window, name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(runUntil([&] {
+            return std::abs(button->get_allocated_width() - 1280 / 2.2) <= 1;
+        })) << name
+            << " is " << button->get_allocated_width() << " wide";
     }
     type("countedField", "480");
     EXPECT_EQ(text("differenceText"), "$-20.00");

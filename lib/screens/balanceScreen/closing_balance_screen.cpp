@@ -82,6 +82,20 @@ ClosingBalanceScreen::ClosingBalanceScreen(CashClose reply, std::int64_t configI
     show_all();
 }
 
+void ClosingBalanceScreen::on_size_allocate(Gtk::Allocation& allocation) {
+    Gtk::Box::on_size_allocate(allocation);
+    const int width = static_cast<int>(allocation.get_width() * kActionShare);
+    if (!attached() || width == actionWidth_) {
+        return;
+    }
+    actionWidth_ = width;
+    // Not inside the allocation itself: a new size request there would lay out again at once.
+    afterFrame([this, width] {
+        closeSession_.set_size_request(width, -1);
+        keepOpen_.set_size_request(width, -1);
+    });
+}
+
 void ClosingBalanceScreen::onAttached() {
     state_ = &context().read<ClosingBalanceState>();
     state_->open(reply_, configId_);
@@ -100,7 +114,7 @@ void ClosingBalanceScreen::build() {
     body_.pack_start(notes_, Gtk::PACK_SHRINK);
 
     actions_.set_margin_top(kActionsGap);
-    actions_.set_homogeneous(true);
+    actions_.set_halign(Gtk::ALIGN_CENTER);
     styled(closeSession_, "closeSessionButton", "pos-accent-button",
            context().translate("closeSession"));
     styled(keepOpen_, "keepSessionOpenButton", "pos-accent-button",
@@ -115,8 +129,8 @@ void ClosingBalanceScreen::build() {
             steps_.keepOpen();
         }
     });
-    actions_.pack_start(closeSession_, Gtk::PACK_EXPAND_WIDGET);
-    actions_.pack_start(keepOpen_, Gtk::PACK_EXPAND_WIDGET);
+    actions_.pack_start(closeSession_, Gtk::PACK_SHRINK);
+    actions_.pack_start(keepOpen_, Gtk::PACK_SHRINK);
     body_.pack_start(actions_, Gtk::PACK_SHRINK);
 
     styled(continueSelling_, "continueSellingButton", "pos-outlined-button",

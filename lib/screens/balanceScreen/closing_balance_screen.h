@@ -46,6 +46,7 @@ class ClosingBalanceScreen : public Gtk::Box, public Screen {
 
   protected:
     void onAttached() override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
 
   private:
     void build();
@@ -58,6 +59,9 @@ class ClosingBalanceScreen : public Gtk::Box, public Screen {
     std::int64_t configId_;
     Steps steps_;
     ClosingBalanceState* state_ = nullptr;
+    // Each of the two session buttons is this share of the window's width.
+    static constexpr double kActionShare = 1 / 2.2;
+    int actionWidth_ = 0;
 
     AppBar appBar_;
     Gtk::Button printButton_;
