@@ -27,6 +27,7 @@
 #include "screens/invoice/invoice_print_page.h"
 #include "screens/invoice/pdf_print_job.h"
 #include "screenshot.h"
+#include "support/shop_session.h"
 #include "support/temp_dir.h"
 #include "support/test_services.h"
 #include "unit/printing/printer_double.h"
@@ -109,15 +110,7 @@ class InvoicePrintPageTest : public ::testing::Test {
         LoginResponse agent;
         agent.agentName = "Alice";
         syncWait(services->prefs().saveAgentData(agent));
-        Payment cash;
-        cash.id = 1;
-        cash.name = "Cash";
-        cash.type = "cash";
-        Payment card;
-        card.id = 2;
-        card.name = "Card";
-        card.type = "bank";
-        syncWait(services->database().insertPayments(std::vector<Payment>{cash, card}));
+        syncWait(services->database().insertPayments(cashAndCard()));
 
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(width, height);

@@ -12,6 +12,7 @@
 #include "models/loginModel/session.h"
 #include "screens/cart/cart_page.h"
 #include "storage/database/sqlite_connection.h"
+#include "support/shop_session.h"
 #include "support/test_services.h"
 #include "widget_lookup.h"
 
@@ -52,26 +53,9 @@ void PaymentScreenTest::open(int width, int height) {
     MySharedPref prefs = services->prefs();
     MyDatabase& db = services->database();
     syncWait(prefs.setLoginKey(BackofficeProcess::loginKey()));
-    Session session;
-    session.sessionId = 12;
-    session.loginNumber = 1;
-    syncWait(prefs.saveSession(session));
-    LoginResponse agent;
-    agent.userId = 7;
-    syncWait(prefs.saveAgentData(agent));
-    POSConfig shop;
-    shop.id = 1;
-    syncWait(prefs.saveShopNameAndId(shop));
+    storeShopSession(prefs);
 
-    Payment cash;
-    cash.id = 1;
-    cash.name = "Cash";
-    cash.type = "cash";
-    Payment card;
-    card.id = 2;
-    card.name = "Card";
-    card.type = "bank";
-    issue(db.insertPayments({cash, card}));
+    issue(db.insertPayments(cashAndCard()));
     Product rice;
     rice.id = 1003;
     rice.displayName = "Rice";

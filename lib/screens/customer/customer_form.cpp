@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "constants/common_colors.h"
-#include "engine/argb.h"
 #include "engine/fade_in.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
@@ -26,7 +25,7 @@ double easeInOut(double share) {
 
 }  // namespace
 
-CustomerFormButton::CustomerFormButton() {
+CustomerFormButton::CustomerFormButton() : RoundedButton(0) {
     get_style_context()->add_class("pos-customer-form-button");
 }
 
@@ -41,7 +40,7 @@ void CustomerFormButton::lookTo(double width, double radius, bool animate) {
         return;
     }
     fromWidth_ = width_;
-    fromRadius_ = radius_;
+    fromRadius_ = RoundedButton::radius();
     start_ = -1;
     if (tickId_ == 0) {
         tickId_ = add_tick_callback(sigc::mem_fun(*this, &CustomerFormButton::onTick));
@@ -67,24 +66,8 @@ bool CustomerFormButton::onTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
 
 void CustomerFormButton::apply(double width, double radius) {
     width_ = width;
-    radius_ = radius;
     set_size_request(static_cast<int>(std::lround(width)), kButtonHeight);
-    queue_draw();
-}
-
-bool CustomerFormButton::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
-    const double width = get_allocated_width();
-    const double height = get_allocated_height();
-    const double radius = std::min({radius_, width / 2, height / 2});
-    cr->begin_new_sub_path();
-    cr->arc(width - radius, radius, radius, -M_PI / 2, 0);
-    cr->arc(width - radius, height - radius, radius, 0, M_PI / 2);
-    cr->arc(radius, height - radius, radius, M_PI / 2, M_PI);
-    cr->arc(radius, radius, radius, M_PI, 3 * M_PI / 2);
-    cr->close_path();
-    Argb{CommonColors::backgroundColor}.setSource(cr);
-    cr->fill();
-    return Gtk::Button::on_draw(cr);
+    setRadius(radius);
 }
 
 CustomerForm::CustomerForm(std::optional<Customer> edited)

@@ -9,31 +9,26 @@
 
 #include "async/task.h"
 #include "customWidgets/app_bar.h"
+#include "customWidgets/rounded_button.h"
 #include "engine/screen.h"
 #include "flows/customer/customer_form_state.h"
 #include "screens/splash/progress_ring.h"
 
 namespace pos {
 
-// The submit button draws its own rounded body: its width and corner radius animate, which
-// GTK 3 stylesheets cannot do.
-class CustomerFormButton : public Gtk::Button {
+// The submit button: its width and corner radius animate together.
+class CustomerFormButton : public RoundedButton {
   public:
     CustomerFormButton();
     // Moves to the look over the animation's time, or at once when animate is false.
     void lookTo(double width, double radius, bool animate);
     double width() const { return width_; }
-    double radius() const { return radius_; }
-
-  protected:
-    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 
   private:
     bool onTick(const Glib::RefPtr<Gdk::FrameClock>& clock);
     void apply(double width, double radius);
 
     double width_ = -1;
-    double radius_ = 0;
     double fromWidth_ = -1;
     double fromRadius_ = 0;
     double toWidth_ = -1;

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "constants/common_colors.h"
+#include "customWidgets/rounded_button.h"
 #include "customWidgets/text_view.h"
-#include "engine/argb.h"
 #include "engine/fade_in.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
@@ -14,35 +14,12 @@
 
 namespace pos {
 
-// The login button draws its own rounded body: its width and corner radius follow the state's
-// animation, which GTK 3 stylesheets cannot animate.
-class LoginButton : public Gtk::Button {
+// The login button's width and corner radius follow the state's animation.
+class LoginButton : public RoundedButton {
   public:
-    LoginButton() { get_style_context()->add_class("pos-login-button"); }
-
-    void setRadius(double radius) {
-        radius_ = radius;
-        queue_draw();
+    LoginButton() : RoundedButton(LoginState::kButtonRadius) {
+        get_style_context()->add_class("pos-login-button");
     }
-
-  protected:
-    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-        const double width = get_allocated_width();
-        const double height = get_allocated_height();
-        const double radius = std::min({radius_, width / 2, height / 2});
-        cr->begin_new_sub_path();
-        cr->arc(width - radius, radius, radius, -M_PI / 2, 0);
-        cr->arc(width - radius, height - radius, radius, 0, M_PI / 2);
-        cr->arc(radius, height - radius, radius, M_PI / 2, M_PI);
-        cr->arc(radius, radius, radius, M_PI, 3 * M_PI / 2);
-        cr->close_path();
-        Argb{CommonColors::backgroundColor}.setSource(cr);
-        cr->fill();
-        return Gtk::Button::on_draw(cr);
-    }
-
-  private:
-    double radius_ = LoginState::kButtonRadius;
 };
 
 namespace {

@@ -23,6 +23,7 @@
 #include "networking/http_transport.h"
 #include "storage/memory_credential_store.h"
 #include "support/backoffice_process.h"
+#include "support/shop_session.h"
 #include "support/temp_dir.h"
 
 namespace pos::test {
@@ -48,16 +49,7 @@ class FlowTest : public ::testing::Test {
     // clock: what an order placement reads from the preferences.
     void openShopSession() {
         clock.setNow(fromLocal({2024, 3, 5, 15, 4, 5}));
-        Session session;
-        session.sessionId = 12;
-        session.loginNumber = 1;
-        syncWait(prefs.saveSession(session));
-        LoginResponse agent;
-        agent.userId = 7;
-        syncWait(prefs.saveAgentData(agent));
-        POSConfig shop;
-        shop.id = 1;
-        syncWait(prefs.saveShopNameAndId(shop));
+        storeShopSession(prefs);
     }
 
     FlowServices services() {

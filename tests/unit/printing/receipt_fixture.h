@@ -22,6 +22,7 @@
 #include "printing/receipt_services.h"
 #include "storage/memory_credential_store.h"
 #include "storage/shared_pref_store.h"
+#include "support/shop_session.h"
 #include "support/temp_dir.h"
 
 namespace pos::test {
@@ -55,16 +56,7 @@ class ReceiptTest : public ::testing::Test {
         LoginResponse agent;
         agent.agentName = "Alice";
         syncWait(prefs.saveAgentData(agent));
-        Payment cash;
-        cash.id = 1;
-        cash.name = "Cash";
-        cash.type = "cash";
-        Payment card;
-        card.id = 2;
-        card.name = "Card";
-        card.type = "bank";
-        const std::vector<Payment> methods{cash, card};
-        syncWait(db.insertPayments(methods));
+        syncWait(db.insertPayments(cashAndCard()));
         customer.name = "Ann Lee";
         customer.phone = "555-0101";
     }

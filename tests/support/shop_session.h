@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+#include "models/payment/payment.h"
+#include "storage/shared_pref.h"
+
+namespace pos::test {
+
+// Shop 1's session 12 (login number 1) opened by agent 7: what an order placement reads from
+// the preferences.
+void storeShopSession(MySharedPref& prefs);
+
+// The shop's payment methods: Cash (id 1, type "cash") and Card (id 2, type "bank").
+std::vector<Payment> cashAndCard();
+
+}  // namespace pos::test
