@@ -88,4 +88,11 @@ std::string twoDecimals(double value) {
     return text + kept.substr(0, kept.size() - 2) + "." + kept.substr(kept.size() - 2);
 }
 
+std::string centsText(double value) {
+    if (!std::isfinite(value)) {
+        return nonFiniteText(value);
+    }
+    return numberToText(std::round(value * 100) / 100 + 0.0);
+}
+
 }  // namespace pos

@@ -12,4 +12,8 @@ std::string numberToText(double value);
 // 1.005 gives "1.00"); a result that rounds to zero never shows a minus sign.
 std::string twoDecimals(double value);
 
+// The shortest text of the value rounded to the cent: a sum of prices shows as "11.22", never
+// with its binary noise ("11.219999999999999"); whole values keep ".0" ("24.0").
+std::string centsText(double value);
+
 }  // namespace pos

@@ -7,6 +7,7 @@
 
 #include "async/worker_thread.h"
 #include "helper/date_format.h"
+#include "helper/decimal_parse.h"
 #include "helper/number_format.h"
 #include "helper/session_currency.h"
 #include "printing/esc_pos.h"
@@ -31,6 +32,12 @@ bool worthARow(double amount) {
 
 std::string text(const std::optional<std::string>& value) {
     return value.value_or("");
+}
+
+// The stored total is the sum as the server received it; the receipt shows it to the cent.
+std::string totalText(const std::optional<std::string>& stored) {
+    const auto value = parseDecimal(text(stored));
+    return value ? centsText(*value) : text(stored);
 }
 
 bool present(const std::optional<std::string>& value) {
@@ -117,8 +124,8 @@ PdfFlow Invoice::layout() const {
         body.emplace_back(PdfSpace{14});
     }
     body.emplace_back(PdfSpace{16});
-    body.emplace_back(PdfRow{upper(texts.translate("total")), " " + money(text(order.amountTotal)),
-                             16, false, true});
+    body.emplace_back(PdfRow{upper(texts.translate("total")),
+                             " " + money(totalText(order.amountTotal)), 16, false, true});
     body.emplace_back(PdfSpace{16});
     for (const InvoicePayment& payment : payments) {
         body.emplace_back(PdfRow{payment.paymentName,
@@ -131,8 +138,8 @@ PdfFlow Invoice::layout() const {
                              true});
     body.emplace_back(PdfSpace{16});
     if (worthARow(totalDiscount)) {
-        body.emplace_back(PdfRow{texts.translate("discounts"), money(numberToText(totalDiscount)),
-                                 14, false, true});
+        body.emplace_back(
+            PdfRow{texts.translate("discounts"), money(centsText(totalDiscount)), 14, false, true});
     }
     body.emplace_back(PdfSpace{10});
     body.emplace_back(PdfText{texts.translate("order") + " " + text(order.id), 14});
@@ -197,7 +204,7 @@ std::string Invoice::printerBytes(int lineWidth, const MonoImage& logo) const {
     printer.fontSize(kMedium).bold(true);
     printer.row(
         {{upper(texts.translate("total")), ReceiptColumns::kTotalLabelWidth, EscAlign::Left},
-         {" " + money(text(order.amountTotal)), columns.totalAmountWidth(), EscAlign::Right}});
+         {" " + money(totalText(order.amountTotal)), columns.totalAmountWidth(), EscAlign::Right}});
     auto amountRow = [&](std::string label, std::string amount) {
         printer.row({{std::move(label), columns.labelWidth(), EscAlign::Left},
                      {std::move(amount), ReceiptColumns::kAmountWidth, EscAlign::Right}});
@@ -207,7 +214,7 @@ std::string Invoice::printerBytes(int lineWidth, const MonoImage& logo) const {
     }
     amountRow(texts.translate("change"), money(twoDecimals(order.amountReturn.value_or(0.0))));
     if (worthARow(totalDiscount)) {
-        amountRow(texts.translate("discounts"), money(numberToText(totalDiscount)));
+        amountRow(texts.translate("discounts"), money(centsText(totalDiscount)));
     }
     printer.text("");
     printer.align(EscAlign::Centre).text(kDashes);

@@ -101,7 +101,7 @@ double HoldCartProvider::listTotal(const HoldCartModel& held) {
 }
 
 std::string HoldCartProvider::listTotalText(const HoldCartModel& held) {
-    return SessionCurrency::symbol() + numberToText(listTotal(held));
+    return SessionCurrency::symbol() + centsText(listTotal(held));
 }
 
 double HoldCartProvider::detailTotal(const HoldCartModel& held) {
@@ -117,7 +117,7 @@ double HoldCartProvider::detailTotal(const HoldCartModel& held) {
 }
 
 std::string HoldCartProvider::detailTotalText(const HoldCartModel& held) {
-    return SessionCurrency::amountText(numberToText(detailTotal(held)));
+    return SessionCurrency::amountText(centsText(detailTotal(held)));
 }
 
 std::string HoldCartProvider::unitPriceText(const Product& product) {

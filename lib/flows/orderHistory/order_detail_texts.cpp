@@ -24,7 +24,7 @@ OrderDetailTexts OrderDetailTexts::of(const OrderModel& model) {
     const Order& order = model.orders->front();
     texts.orderName = order.name.value_or("");
     texts.date = order.creationDate.value_or("");
-    texts.amountPaid = money(numberToText(order.amountPaid.value_or(0)));
+    texts.amountPaid = money(centsText(order.amountPaid.value_or(0)));
     texts.amountReturned = money(twoDecimals(order.amountReturn.value_or(0)));
     // A total that is not a number shows as it was stored rather than as a made-up zero.
     const auto total = parseDecimal(order.amountTotal.value_or("0"));

@@ -272,7 +272,7 @@ void PaymentSelectionPage::refresh() {
     const auto& customer = cart_->customer();
     customerName_.set_text(customer ? customer->name.value_or("") : translate("customer"));
     dueValue_.set_text(money(due));
-    paidValue_.set_text(SessionCurrency::symbol() + numberToText(paid));
+    paidValue_.set_text(SessionCurrency::symbol() + centsText(paid));
     returnValue_.set_text(money(paid > due ? paid - due : 0.0));
     bottomDue_.set_text(money(due));
 }

@@ -189,6 +189,10 @@ TEST(HoldCartTotals, ListTotalIsWhatTheCartWillTotalDetailTotalUsesUnitPrices) {
         {"discounted", {line(1, "8", "10", 3, "10")}, "$27.0", "21.6$"},
         {"empty discount", {line(1, "8", "10", 2, "")}, "$20.0", "16.0$"},
         {"no products", {}, "$0.0", "0.0$"},
+        {"a sum with binary noise",
+         {line(1, "3.74", "3.74", 1), line(2, "3.74", "3.74", 1), line(3, "3.74", "3.74", 1)},
+         "$11.22",
+         "11.22$"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

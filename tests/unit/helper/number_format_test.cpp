@@ -82,5 +82,16 @@ TEST(TwoDecimals, RoundsTheExactBinaryValueHalfAwayFromZero) {
     }
 }
 
+TEST(CentsText, SumsOfPricesShowWithoutBinaryNoise) {
+    const TextCase cases[] = {
+        {3.74 * 3, "11.22"},  // 11.219999999999999 as a double
+        {0.1 + 0.2, "0.3"},  {24.5, "24.5"},  {24, "24.0"},
+        {0.125, "0.13"},     {-0.001, "0.0"}, {kNaN, "NaN"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(centsText(value), text) << text;
+    }
+}
+
 }  // namespace
 }  // namespace pos

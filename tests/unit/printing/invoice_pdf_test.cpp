@@ -77,6 +77,10 @@ TEST_F(InvoicePdfTest, PaymentsInTheirTextFormAndChangeWithTwoDecimals) {
     EXPECT_NE(lineWith(text, {"Card", "$0.25"}), "") << text;
     EXPECT_NE(lineWith(text, {"Change", "$3.75"}), "") << text;
     EXPECT_NE(lineWith(text, {"TOTAL", "$8.5"}), "") << text;
+
+    // The total as sent for a sum of prices, shown to the cent.
+    order.amountTotal = "11.219999999999999";
+    EXPECT_NE(lineWith(pdfText(build(order)), {"TOTAL", "$11.22"}), "");
 }
 
 // A payment in a method the till no longer knows is still money that was paid.
