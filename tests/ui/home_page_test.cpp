@@ -170,7 +170,8 @@ TEST_F(HomePageTest, AFailedProductPageKeepsTheCartAndOffersARetry) {
         settle();
     }
     ASSERT_TRUE(named("productRetry").get_visible());
-    click("productRetry");
+    // The bar goes at once; against no back office the retried page fails again soon after.
+    dynamic_cast<Gtk::Button&>(named("productRetry")).clicked();
     EXPECT_FALSE(home().failureBar().get_visible());
     ASSERT_TRUE(runUntil([&] { return home().failureBar().get_visible(); }));
     EXPECT_TRUE(named("cartLine0").is_visible());
