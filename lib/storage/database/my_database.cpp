@@ -275,17 +275,23 @@ Task<void> MyDatabase::database() {
 }
 
 Task<void> MyDatabase::checkHealth() {
-    return awaited<void>("write check", Kind::Write, [file = file_](SqliteConnection& db) {
-        try {
-            // The version written back as it is: a real page write, whatever the file holds.
-            auto version = db.prepare("PRAGMA user_version");
-            version.step();
-            const auto current = version.column(0).get<std::int64_t>();
-            db.exec("PRAGMA user_version=" + std::to_string(current));
-        } catch (const DatabaseError& error) {
-            throw DatabaseError(failureReason(file, error), error.code());
-        }
+    auto checking = awaited<void>("write check", Kind::Write, [](SqliteConnection& db) {
+        // The version written back as it is: a real page write, whatever the file holds.
+        auto version = db.prepare("PRAGMA user_version");
+        version.step();
+        const auto current = version.column(0).get<std::int64_t>();
+        db.exec("PRAGMA user_version=" + std::to_string(current));
     });
+    const std::filesystem::path file = file_;
+    std::optional<DatabaseError> failure;
+    try {
+        co_await checking;
+    } catch (const DatabaseError& error) {
+        failure.emplace(failureReason(file, error), error.code());
+    }
+    if (failure) {
+        throw *failure;
+    }
 }
 
 Task<void> MyDatabase::refuseWritesForTesting(bool refuse) {

@@ -40,8 +40,11 @@ TEST_F(DatabaseTest, FailedWritesAreReportedUntilAWriteWorksAgain) {
     EXPECT_NE(reason.find(file().string()), std::string::npos) << reason;
     EXPECT_NE(reason.find("attempt to write a readonly database"), std::string::npos) << reason;
     EXPECT_EQ(db().health().message(), "Orders cannot be saved: " + reason);
+    // Another failure brings its own words.
     EXPECT_FALSE(errorOf(db().deleteCartTable()).empty());
     EXPECT_TRUE(db().health().writesFail());
+    EXPECT_NE(db().health().reason().find("deleteCartTable"), std::string::npos);
+    EXPECT_EQ(changes, 2);
 
     // Data the till refuses before writing says nothing about the file.
     syncWait(db().refuseWritesForTesting(false));
@@ -51,7 +54,7 @@ TEST_F(DatabaseTest, FailedWritesAreReportedUntilAWriteWorksAgain) {
     syncWait(db().insertOrder("B", "1700000000000000", "sync", "{}"));
     EXPECT_FALSE(db().health().writesFail());
     EXPECT_EQ(db().health().reason(), "");
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(DatabaseTest, TheStartUpCheckRefusesAFileThatCannotBeUsedAndSaysWhy) {
