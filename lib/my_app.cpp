@@ -56,6 +56,7 @@ MyApp::MyApp(Options options)
             app.database(), receiptPrinterFromSettings(app.settings(), app.clock()));
     });
     frame_.navigator().setContext(&context_);
+    pack_start(healthBar_, Gtk::PACK_SHRINK);
     pack_start(frame_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
     signal_hierarchy_changed().connect([this](Gtk::Widget*) { watchWindowClose(); });
@@ -130,6 +131,7 @@ MyApp::~MyApp() {
 AppServices& MyApp::services() {
     if (!services_) {
         services_ = options_.services();
+        healthBar_.watch(services_->database().health());
     }
     return *services_;
 }

@@ -9,6 +9,7 @@
 #include "async/clock.h"
 #include "async/lifetime_guard.h"
 #include "async/task.h"
+#include "customWidgets/database_health_bar.h"
 #include "engine/app_frame.h"
 #include "engine/screen_context.h"
 #include "flows/app_services.h"
@@ -65,6 +66,8 @@ class MyApp : public Gtk::Box {
     Options options_;
     std::shared_ptr<AppServices> services_;
     StateScope scope_;
+    // Above the screens while writes fail.
+    DatabaseHealthBar healthBar_;
     AppFrame frame_;
     std::shared_ptr<AppLocalizations> localizations_;
     ScreenContext context_;

@@ -61,12 +61,32 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
         co_return;
     }
     auto alive = guard_.token();
-    std::vector<Product> stored = co_await services_.db.getProducts();
-    auto unfinished = services_.db.getCatalogueDownloadOffset();
-    const std::optional<std::int64_t> resumeAt = co_await unfinished;
+    MyDatabase& db = services_.db;
+    std::vector<Product> stored;
+    std::optional<std::int64_t> resumeAt;
+    std::string unreadable;
+    try {
+        auto reading = db.getProducts();
+        stored = co_await reading;
+        auto unfinished = db.getCatalogueDownloadOffset();
+        resumeAt = co_await unfinished;
+    } catch (const std::exception& error) {
+        unreadable = pos::failureReason(db.file(), error);
+    }
     if (!alive) {
         co_return;
     }
+    if (!unreadable.empty()) {
+        // Never a download over a catalogue that cannot be read: the error says why, retry
+        // reads again.
+        g_message("products not read: %s", unreadable.c_str());
+        readFailed_ = true;
+        failureReason_ = std::move(unreadable);
+        stream_.add(Response<ProductList>::error(kSomethingWentWrong));
+        co_return;
+    }
+    readFailed_ = false;
+    failureReason_.clear();
     if (stored.empty()) {
         co_await callTheAPI(std::move(units));
         co_return;
@@ -92,6 +112,12 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
 }
 
 Task<void> HomeBloc::retryDownload() {
+    if (readFailed_ && !downloading_) {
+        readFailed_ = false;
+        emitLoading();
+        co_await getUOMList(false);
+        co_return;
+    }
     if (downloading_ || !gaveUp_) {
         co_return;
     }

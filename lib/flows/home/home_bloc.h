@@ -62,10 +62,14 @@ class HomeBloc {
     // once the first page has arrived, just before that page is stored.
     Task<void> callTheAPI(Units units, bool replaceStored = false);
     Task<void> getCustomerFromServer();
-    // Goes on with a download that gave up after its failing page (the error bar's retry);
-    // nothing while a download runs or when none gave up.
+    // Reads the stored catalogue again when that failed, else goes on with a download that gave
+    // up after its failing page (the error bar's retry); nothing while a download runs or when
+    // neither happened.
     Task<void> retryDownload();
     bool downloading() const { return downloading_; }
+    // Why the last error came, for support (the database's path and the system's words); ""
+    // when it has no reason to give.
+    const std::string& failureReason() const { return failureReason_; }
 
     // Each product takes the name of the first unit whose id is the product's own id.
     static void addUOMList(const std::vector<UOMModel>& units, std::vector<Product>& products);
@@ -104,6 +108,9 @@ class HomeBloc {
         bool replaceStored = false;
     };
     std::optional<GaveUp> gaveUp_;
+    // The stored catalogue could not be read: retry reads it again.
+    bool readFailed_ = false;
+    std::string failureReason_;
     LifetimeGuard guard_;
 };
 

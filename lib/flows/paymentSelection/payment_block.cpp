@@ -12,6 +12,7 @@
 #include "helper/decimal_parse.h"
 #include "helper/stored_decimal.h"
 #include "models/order/order_sync_request.h"
+#include "storage/database/database_error.h"
 
 namespace pos {
 
@@ -137,9 +138,14 @@ Task<std::optional<OrderModel>> PaymentBlock::orderSyncWithServer(Customer custo
     auto alive = guard_.token();
     std::optional<OrderModel> placed;
     std::exception_ptr failure;
+    MyDatabase& db = services_.db;
     try {
+        auto checking = writesWork(db);
+        co_await checking;
         auto placing = place(std::move(customer), priceListId, std::move(cashier));
         placed = co_await placing;
+    } catch (const DatabaseError& error) {
+        failure = std::make_exception_ptr(OrdersCannotBeSaved(failureReason(db.file(), error)));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -153,6 +159,15 @@ Task<std::optional<OrderModel>> PaymentBlock::orderSyncWithServer(Customer custo
         placed_.emit(*placed);
     }
     co_return placed;
+}
+
+Task<void> PaymentBlock::writesWork(MyDatabase& db) {
+    if (!db.health().writesFail()) {
+        co_return;
+    }
+    // Tried again before refusing: a write that works ends the refusal at once.
+    auto checking = db.checkHealth();
+    co_await checking;
 }
 
 Task<std::optional<OrderModel>> PaymentBlock::place(Customer customer, std::int64_t priceListId,

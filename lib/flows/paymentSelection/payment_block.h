@@ -42,7 +42,9 @@ class PaymentBlock {
     // Places the cart, paid with the payment lines, for `customer`, booked to `cashier` at the
     // price list `priceListId` (0 when none). Completes with the stored order once it is on
     // disk and the send is over; with nothing, having done nothing, while another placement
-    // runs. Fails, with nothing stored, sent or emptied, when the order cannot be stored.
+    // runs. Fails, with nothing stored, sent or emptied, when the order cannot be stored: with
+    // OrdersCannotBeSaved when the database refused it, and at once while writes fail (a write
+    // is tried first, and one that works lets the sale through).
     Task<std::optional<OrderModel>> orderSyncWithServer(Customer customer, std::int64_t priceListId,
                                                         std::optional<User> cashier);
     bool isPlacing() const { return placing_; }
@@ -64,6 +66,8 @@ class PaymentBlock {
   private:
     Task<std::optional<OrderModel>> place(Customer customer, std::int64_t priceListId,
                                           std::optional<User> cashier);
+    // Fails while the database's writes fail and a fresh write still does.
+    static Task<void> writesWork(MyDatabase& db);
     // True when the server accepted the order within the time-out.
     static Task<bool> sendOrder(FlowServices services, std::string body,
                                 std::chrono::milliseconds timeout,

@@ -13,6 +13,8 @@ namespace pos {
 
 SplashBloc::SplashBloc(FlowServices services) : services_(std::move(services)) {
     stream_.add(Response<SplashResponse>::loading(kLoadingMessage));
+    // Opened while the start-up data comes in: a file that cannot be used stops the start.
+    databaseCheck_.emplace(services_.db.checkHealth());
     issue(callTheAPI());
 }
 
@@ -60,6 +62,13 @@ Task<void> SplashBloc::forgetLogin() {
     const MySharedPref prefs = services_.prefs;
     auto forgetting = prefs.logout();
     co_await forgetting;
+}
+
+Task<void> SplashBloc::databaseChecked() {
+    std::optional<Task<void>> check = std::exchange(databaseCheck_, std::nullopt);
+    if (check) {
+        co_await *check;
+    }
 }
 
 Task<SplashBloc::Next> SplashBloc::nextScreen() {

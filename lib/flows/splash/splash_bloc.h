@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "async/lifetime_guard.h"
 #include "async/stream.h"
 #include "async/task.h"
@@ -37,10 +39,15 @@ class SplashBloc {
     // Forgets the cashier and the login key, so the till asks for a login.
     Task<void> forgetLogin();
 
+    // The database check started with the flow: completes once the database is open and takes
+    // writes, fails with the reason when it cannot be used. Awaited once, before routing.
+    Task<void> databaseChecked();
+
   private:
     FlowServices services_;
     Stream<Response<SplashResponse>> stream_;
     bool failureMayBeTheLoginKey_ = false;
+    std::optional<Task<void>> databaseCheck_;
     LifetimeGuard guard_;
 };
 

@@ -41,7 +41,16 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
     failureBar_.get_style_context()->add_class("pos-failure-bar");
     failureText_.set_xalign(0);
     failureText_.set_line_wrap(true);
-    failureBar_.pack_start(failureText_, Gtk::PACK_EXPAND_WIDGET);
+    failureTexts_.pack_start(failureText_, Gtk::PACK_SHRINK);
+    // For whoever supports the shop: the path and the system's words.
+    failureReason_.set_name("productFailureReason");
+    failureReason_.set_xalign(0);
+    failureReason_.set_line_wrap(true);
+    failureReason_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    failureReason_.set_selectable(true);
+    failureReason_.get_style_context()->add_class("pos-error-reason");
+    failureTexts_.pack_start(failureReason_, Gtk::PACK_SHRINK);
+    failureBar_.pack_start(failureTexts_, Gtk::PACK_EXPAND_WIDGET);
     failureRetry_.set_label(kRetry);
     failureRetry_.set_name("productRetry");
     failureRetry_.signal_clicked().connect([this] {
@@ -96,6 +105,8 @@ void HomePage::show(const Response<ProductList>& value) {
             // What is shown so far stays, the cart included; the bar says what failed.
             body_.set_visible_child(area_);
             failureText_.set_text(value.message.value_or(kSomethingWentWrong));
+            failureReason_.set_text(bloc_.failureReason());
+            failureReason_.set_visible(!bloc_.failureReason().empty());
             failureRetry_.set_visible(!bloc_.downloading());
             failureBar_.show();
             return;

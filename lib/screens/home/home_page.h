@@ -56,7 +56,9 @@ class HomePage : public Gtk::Overlay, public Screen {
 
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
     Gtk::Box failureBar_{Gtk::ORIENTATION_HORIZONTAL, 12};
+    Gtk::Box failureTexts_{Gtk::ORIENTATION_VERTICAL, 4};
     Gtk::Label failureText_;
+    Gtk::Label failureReason_;
     Gtk::Button failureRetry_;
     Gtk::Stack body_;
     Gtk::Box empty_;

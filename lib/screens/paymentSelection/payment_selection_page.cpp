@@ -352,10 +352,15 @@ Task<void> PaymentSelectionPage::place(Customer customer) {
 
     std::optional<OrderModel> placed;
     bool failed = false;
+    std::string refusal = kSomethingWentWrong;
     try {
         // The root owns the placement: it runs to its end even if this screen goes.
         auto placing = block_->orderSyncWithServer(customer, priceListId, std::move(cashier));
         placed = co_await placing;
+    } catch (const OrdersCannotBeSaved& error) {
+        g_message("order not placed: %s", error.what());
+        failed = true;
+        refusal = error.what();
     } catch (const std::exception& error) {
         g_debug("order not placed: %s", error.what());
         failed = true;
@@ -367,7 +372,7 @@ Task<void> PaymentSelectionPage::place(Customer customer) {
     navigator.pop();
     if (failed) {
         // Nothing was stored, sent or emptied: the cashier may try again.
-        context.showSnackBar(kSomethingWentWrong, SnackKind::red);
+        context.showSnackBar(refusal, SnackKind::red);
         co_return;
     }
     if (placed) {

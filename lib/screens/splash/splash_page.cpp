@@ -195,6 +195,23 @@ Task<void> SplashPage::loginAgain() {
 
 Task<void> SplashPage::route() {
     auto alive = this->alive();
+    std::string unusable;
+    try {
+        auto checking = bloc_->databaseChecked();
+        co_await checking;
+    } catch (const std::exception& error) {
+        unusable = error.what();
+    }
+    if (!alive) {
+        co_return;
+    }
+    if (!unusable.empty()) {
+        // The till never sells on a database it cannot read or write; retry checks again.
+        g_message("The till cannot use its database: %s", unusable.c_str());
+        routed_ = false;
+        showError(kSomethingWentWrong, unusable);
+        co_return;
+    }
     auto deciding = bloc_->nextScreen();
     const auto next = co_await deciding;
     if (!alive) {

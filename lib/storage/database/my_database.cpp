@@ -213,7 +213,10 @@ Task<T> MyDatabase::awaited(const char* operation, Kind kind, Run run) {
                 result->emplace(run(db));
             }
         },
-        [operation, source, result](std::exception_ptr error) {
+        [this, kind, operation, source, result](std::exception_ptr error) {
+            if (kind == Kind::Write) {
+                reportWrite(error ? describe(operation, error) : nullptr);
+            }
             postToMainLoop([operation, source, result, error] {
                 if (error) {
                     source.setError(describe(operation, error));
@@ -228,11 +231,34 @@ Task<T> MyDatabase::awaited(const char* operation, Kind kind, Run run) {
 }
 
 void MyDatabase::issued(const char* operation, Work work) {
-    queue_->push(Kind::Write, std::move(work), [operation](std::exception_ptr error) {
+    queue_->push(Kind::Write, std::move(work), [this, operation](std::exception_ptr error) {
+        reportWrite(error ? describe(operation, error) : nullptr);
         if (error) {
             postToMainLoop([operation, error] { issue(rethrown(describe(operation, error))); });
         }
     });
+}
+
+void MyDatabase::reportWrite(std::exception_ptr error) {
+    bool unusable = false;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const DatabaseError& failure) {
+            // A row the data refuses says nothing about the file; anything else does.
+            unusable = (failure.code() & 0xff) != SQLITE_CONSTRAINT;
+        } catch (...) {
+        }
+    }
+    if (unusable) {
+        writesFailing_ = true;
+        postToMainLoop([health = health_, reason = failureReason(file_, error)]() mutable {
+            health->writeFailed(std::move(reason));
+        });
+    } else if (!error && writesFailing_) {
+        writesFailing_ = false;
+        postToMainLoop([health = health_] { health->writeSucceeded(); });
+    }
 }
 
 template <typename Record>
@@ -246,6 +272,32 @@ Task<std::vector<Record>> MyDatabase::readAll(const char* operation, std::string
 
 Task<void> MyDatabase::database() {
     return awaited<void>("database", Kind::Read, [](SqliteConnection&) {});
+}
+
+Task<void> MyDatabase::checkHealth() {
+    auto checking = awaited<void>("write check", Kind::Write, [](SqliteConnection& db) {
+        // The version written back as it is: a real page write, whatever the file holds.
+        auto version = db.prepare("PRAGMA user_version");
+        version.step();
+        const auto current = version.column(0).get<std::int64_t>();
+        db.exec("PRAGMA user_version=" + std::to_string(current));
+    });
+    const std::filesystem::path file = file_;
+    std::optional<DatabaseError> failure;
+    try {
+        co_await checking;
+    } catch (const DatabaseError& error) {
+        failure.emplace(failureReason(file, error), error.code());
+    }
+    if (failure) {
+        throw *failure;
+    }
+}
+
+Task<void> MyDatabase::refuseWritesForTesting(bool refuse) {
+    return awaited<void>("refuseWritesForTesting", Kind::Read, [refuse](SqliteConnection& db) {
+        db.exec(refuse ? "PRAGMA query_only=1" : "PRAGMA query_only=0");
+    });
 }
 
 // Reads

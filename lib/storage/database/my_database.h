@@ -20,6 +20,7 @@
 #include "models/product/product.h"
 #include "models/splash/country.h"
 #include "models/splash/user.h"
+#include "storage/database/database_health.h"
 #include "storage/database/statement_queue.h"
 
 namespace pos {
@@ -48,6 +49,15 @@ class MyDatabase {
     Task<void> database();
     // Blocks until every statement issued so far has run and been committed (shutdown).
     void drain();
+
+    const std::filesystem::path& file() const { return file_; }
+    // Whether writes reach the file, as the writes so far found (main loop only).
+    DatabaseHealth& health() { return *health_; }
+    // Opens the file and proves it can be written; fails with the reason, path included.
+    Task<void> checkHealth();
+    // Test hook: SQLite's own read-only switch on the till's connection, a write failure that
+    // works even where the tests run as root.
+    Task<void> refuseWritesForTesting(bool refuse);
 
     Task<std::vector<Product>> getProducts();
     // Fails with NotFoundError when no product carries the barcode.
@@ -149,6 +159,9 @@ class MyDatabase {
     template <typename T, typename Run>
     Task<T> awaited(const char* operation, StatementQueue::Kind kind, Run run);
     void issued(const char* operation, Work work);
+    // On the worker, for every finished write: tells the health state about a failure, and
+    // about the first success after failures.
+    void reportWrite(std::exception_ptr error);
     template <typename Record>
     Task<std::vector<Record>> readAll(const char* operation, std::string sql);
     // A product search through the index where it helps, else through a scan of the table.
@@ -160,6 +173,9 @@ class MyDatabase {
     std::string setupSql_;
     bool searchIndex_ = false;          // worker only
     bool customerSearchIndex_ = false;  // worker only
+    std::shared_ptr<DatabaseHealth> health_ = std::make_shared<DatabaseHealth>();
+    // Worker side: the last write reported failed.
+    bool writesFailing_ = false;
     std::unique_ptr<StatementQueue> queue_;
     // Main loop only: the digests still to be stored and who waits for them.
     std::shared_ptr<PinDigestTracker> pinTracker_;

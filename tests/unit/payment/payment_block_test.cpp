@@ -335,6 +335,40 @@ TEST_F(PaymentBlockTest, AnOrderThatCannotBeStoredIsNeitherSentNorTakenFromTheCa
     EXPECT_EQ(syncWait(prefs.getTotalCash()), 0.0);
 }
 
+// While the till's writes fail, a sale is refused with the reason before anything is sent; a
+// write that works again lets the next try through.
+TEST_F(PaymentBlockTest, PlacementIsRefusedWhileWritesFailAndAcceptedOnceTheyWork) {
+    startOffice();
+    open();
+    sell(cartLine(1001, "Apple Juice", "10", 2, std::nullopt));
+    pay(cash, "20");
+    syncWait(db.refuseWritesForTesting(true));
+    sell(cartLine(1002, "Bread", "2.5", 1, std::nullopt));
+    settle();
+    ASSERT_TRUE(db.health().writesFail());
+
+    std::string refusal;
+    try {
+        place(customer(42, "Jane Roe"));
+    } catch (const OrdersCannotBeSaved& error) {
+        refusal = error.what();
+    }
+    EXPECT_EQ(refusal.rfind("Orders cannot be saved: ", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find((dir / "pos.db").string()), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("attempt to write a readonly database"), std::string::npos) << refusal;
+    EXPECT_FALSE(block->isPlacing());
+    EXPECT_TRUE(syncBodies().empty());
+    EXPECT_EQ(cart->count(), 2u);
+    EXPECT_TRUE(db.health().writesFail());
+
+    syncWait(db.refuseWritesForTesting(false));
+    auto placed = place(customer(42, "Jane Roe"));
+    ASSERT_TRUE(placed);
+    EXPECT_FALSE(db.health().writesFail());
+    EXPECT_EQ(syncBodies().size(), 1u);
+    EXPECT_EQ(column("SELECT status FROM orders"), std::vector<std::string>{"sync"});
+}
+
 TEST_F(PaymentBlockTest, OrdersOfOneSecondGetStampsOfTheirOwnAcrossRestarts) {
     startOffice();
     open();
