@@ -6,6 +6,7 @@
 #include "flows/orderHistory/unsent_order_sender.h"
 #include "flows/paymentSelection/payment_block.h"
 #include "flows/receipt/cash_drawer.h"
+#include "flows/splash/offline_mode.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "providers/country_notifier.h"
@@ -69,6 +70,13 @@ void provideSharedState(StateScope& scope, std::function<AppServices&()> service
             issue(scope.get<OrderProvider>().fetchOrderFromDatabase());
         });
         return block;
+    });
+    scope.provide<OfflineMode>([services, &scope] {
+        auto& app = services();
+        auto mode = std::make_unique<OfflineMode>(app.flows(), app.connection().signalChanged());
+        // Orders kept while offline go out as soon as the back office answers.
+        mode->signalBack().connect([&scope] { scope.get<UnsentOrderSender>().wake(); });
+        return mode;
     });
     scope.provide<CashDrawer>([] { return std::make_unique<CashDrawer>(); });
     scope.provide<OpeningBalanceState>([] { return std::make_unique<OpeningBalanceState>(); });

@@ -121,6 +121,14 @@ Task<std::string> MySharedPref::getsAgentName() const {
     co_return store_->getString(kAgentName).value_or("");
 }
 
+Task<std::optional<std::string>> MySharedPref::getCurrencySymbol() const {
+    co_return store_->getString(kCurrencySymbol);
+}
+
+Task<std::string> MySharedPref::getCurrencyPosition() const {
+    co_return store_->getString(kCurrencyPosition).value_or("");
+}
+
 Task<LoginResponse> MySharedPref::getUserData() const {
     LoginResponse agent;
     agent.agentProfileImage = store_->getString(kAgentProfileImage).value_or("");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,9 @@ class MySharedPref {
     Task<void> setTotalBank(double total) const;
 
     Task<std::string> getsAgentName() const;
+    // The stored shop's currency; absent when no shop was ever chosen.
+    Task<std::optional<std::string>> getCurrencySymbol() const;
+    Task<std::string> getCurrencyPosition() const;
     // Only the agent's picture, name and e-mail are filled in.
     Task<LoginResponse> getUserData() const;
 

@@ -78,22 +78,40 @@ std::string BackofficeProcess::loginKey(const std::string& user, const std::stri
     return key;
 }
 
-BackofficeProcess::BackofficeProcess(std::vector<std::string> extraArgs) {
+BackofficeProcess::BackofficeProcess(std::vector<std::string> extraArgs)
+    : extraArgs_(std::move(extraArgs)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "ralmopos-backoffice-XXXXXX");
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     folder_ = pattern;
     dataFile_ = folder_ / "backoffice.db";
     recordFile_ = folder_ / "requests.jsonl";
+    try {
+        launch("0");
+    } catch (...) {
+        std::filesystem::remove_all(folder_);
+        throw;
+    }
+}
 
+void BackofficeProcess::restart() {
+    stop();
+    // The same port, so the till's settings still point at it; the same data and record.
+    const std::string port = url_.substr(url_.rfind(':') + 1);
+    const std::string before = url_;
+    launch(port);
+    if (url_ != before) throw std::runtime_error("the back office came back at " + url_);
+}
+
+void BackofficeProcess::launch(const std::string& port) {
     std::vector<std::string> args = {POS_BINARY_DIR "/tools/backoffice/ralmopos-backoffice",
                                      "--port",
-                                     "0",
+                                     port,
                                      "--data",
                                      dataFile_.string(),
                                      "--record",
                                      recordFile_.string(),
                                      "--seed"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -117,7 +135,6 @@ BackofficeProcess::BackofficeProcess(std::vector<std::string> extraArgs) {
     } catch (...) {
         ::close(out[0]);
         stop();
-        std::filesystem::remove_all(folder_);
         throw;
     }
     ::close(out[0]);

@@ -55,10 +55,14 @@ class BackofficeProcess {
 
     // Stops the process with SIGTERM and returns its exit code (-1 when it had to be killed).
     int stop();
+    // Stops it if it runs and starts it again on the same port with the same data and record.
+    void restart();
 
   private:
+    void launch(const std::string& port);
     void control(const char* method, const std::string& body);
 
+    std::vector<std::string> extraArgs_;
     std::filesystem::path folder_;
     std::filesystem::path dataFile_;
     std::filesystem::path recordFile_;

@@ -6,6 +6,7 @@
 #include "async/stream.h"
 #include "async/task.h"
 #include "flows/flow_services.h"
+#include "flows/splash/offline_start.h"
 #include "models/splash/splash_response.h"
 #include "networking/response.h"
 
@@ -36,6 +37,12 @@ class SplashBloc {
     // The last request failed the way a stored login key can make it fail (a reset connection,
     // 400, 401, 431): logging in again may help where a retry never will.
     bool failureMayBeTheLoginKey() const { return failureMayBeTheLoginKey_; }
+    // The last request failed because the back office is out of reach.
+    bool backOfficeOutOfReach() const { return outOfReach_; }
+    // After such a failure: the stored session the till may go on selling in, when it holds
+    // everything that needs (a cashier, a session with no opening count due, a catalogue).
+    Task<std::optional<StoredTill>> offlineSession();
+
     // Forgets the cashier and the login key, so the till asks for a login.
     Task<void> forgetLogin();
 
@@ -48,6 +55,7 @@ class SplashBloc {
     Stream<Response<SplashResponse>> stream_;
     bool failureMayBeTheLoginKey_ = false;
     std::optional<Task<void>> databaseCheck_;
+    bool outOfReach_ = false;
     LifetimeGuard guard_;
 };
 

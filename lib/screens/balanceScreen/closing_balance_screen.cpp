@@ -284,6 +284,8 @@ Task<void> ClosingBalanceScreen::open(ScreenContext& context, LifetimeGuard::Tok
     }
     busy(false);
     if (!reply) {
+        // The cashier pressed close: say why nothing opens.
+        context.showSnackBar(context.translate("cashCloseNeedsBackOffice"), SnackKind::red);
         co_return;
     }
     Steps steps{

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "customWidgets/offline_notice.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
 #include "screens/customer/add_customer.h"
@@ -258,6 +259,9 @@ bool CustomerSelectionPage::on_key_press_event(GdkEventKey* event) {
 }
 
 Task<void> CustomerSelectionPage::editCustomer(std::size_t index) {
+    if (refusedWhileOffline(context(), "customerNeedsBackOffice")) {
+        co_return;
+    }
     auto alive = this->alive();
     auto customer = state_->beginEdit(index);
     if (!customer) {
@@ -272,6 +276,9 @@ Task<void> CustomerSelectionPage::editCustomer(std::size_t index) {
 }
 
 Task<void> CustomerSelectionPage::addNewCustomer() {
+    if (refusedWhileOffline(context(), "customerNeedsBackOffice")) {
+        co_return;
+    }
     auto alive = this->alive();
     auto creating = context().navigator().push(std::make_unique<AddCustomer>());
     auto result = co_await creating;

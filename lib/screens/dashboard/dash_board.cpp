@@ -8,6 +8,7 @@
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
 #include "flows/orderHistory/unsent_order_sender.h"
+#include "flows/splash/offline_mode.h"
 #include "helper/asset_bundle.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
@@ -199,6 +200,10 @@ void DashBoard::onAttached() {
     // Reading the sender starts it: orders kept while offline go out from the session's start.
     keep(context().read<UnsentOrderSender>().signalChanged().connect(
         sigc::mem_fun(*this, &DashBoard::refreshConnectionState)));
+    auto& offline = context().read<OfflineMode>();
+    keep(offline.signalChanged().connect(sigc::mem_fun(*this, &DashBoard::refreshConnectionState)));
+    keep(offline.signalBack().connect(
+        [this] { context().showSnackBar(translate("backOfficeBack"), SnackKind::black); }));
     refreshConnectionState();
     routeKeys();
     refresh();
@@ -440,12 +445,20 @@ void DashBoard::refreshConnectionState() {
         return;
     }
     const std::size_t unsent = context().read<UnsentOrderSender>().unsentCount();
+    // Selling from the stored session counts as offline until the back office answers.
+    const bool backOfficeOut = context().read<OfflineMode>().offline();
+    const bool online = online_ && !backOfficeOut;
     connectionIcon_.set_from_icon_name(
-        online_ ? "network-wireless-symbolic" : "network-wireless-offline-symbolic",
+        online ? "network-wireless-symbolic" : "network-wireless-offline-symbolic",
         Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    connectionState_.get_style_context()->remove_class("pos-offline");
+    if (!online) {
+        connectionState_.get_style_context()->add_class("pos-offline");
+    }
     unsentCount_.set_text(std::to_string(unsent));
     unsentCount_.set_visible(unsent > 0);
-    const std::string state = translate(online_ ? "online" : "offline");
+    const std::string state =
+        translate(online ? "online" : (online_ ? "backOfficeOffline" : "offline"));
     connectionState_.set_tooltip_text(unsent > 0 ? state + ", " + std::to_string(unsent) + " unsent"
                                                  : state);
     connectionState_.get_accessible()->set_name(connectionState_.get_tooltip_text());

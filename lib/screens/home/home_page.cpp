@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "customWidgets/common_widgets.h"
+#include "customWidgets/offline_notice.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
 #include "flows/home/product_filter_logic.h"
@@ -64,7 +65,12 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
 
     floatingButton(sync_, "syncButton", "view-refresh-symbolic", "Sync")
         .signal_clicked()
-        .connect([this] { issue(bloc_.getUOMList(true)); });
+        .connect([this] {
+            // A sync offline would only empty the grid while it waits for pages that never come.
+            if (!refusedWhileOffline(context(), "syncNeedsBackOffice")) {
+                issue(bloc_.getUOMList(true));
+            }
+        });
     floatingButton(search_, "searchButton", "system-search-symbolic", "Search")
         .signal_clicked()
         .connect([this, &images] {

@@ -10,6 +10,9 @@
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
 #include "flows/request_messages.h"
+#include "flows/splash/offline_mode.h"
+#include "providers/category_provider.h"
+#include "screens/dashboard/dash_board.h"
 #include "screens/login/login_page.h"
 #include "screens/shopSelectionDashboard/shop_selection.h"
 #include "storage/data_folder_lock.h"
@@ -111,6 +114,9 @@ void SplashPage::onResponse(const Response<SplashResponse>& response) {
             if (bloc_->failureMayBeTheLoginKey()) {
                 offerLoginAgain();
             }
+            if (bloc_->backOfficeOutOfReach()) {
+                issue(offerOffline());
+            }
             break;
     }
 }
@@ -119,6 +125,7 @@ void SplashPage::showError(const std::string& message, const std::string& reason
     logo_.hide();
     spinner_.hide();
     clearError();
+    ++errorPanels_;
     errorBox_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
     errorBox_->set_name("splashError");
     errorBox_->set_halign(Gtk::ALIGN_CENTER);
@@ -182,6 +189,41 @@ void SplashPage::offerLoginAgain() {
     again->signal_clicked().connect([this] { issue(loginAgain()); });
     errorBox_->pack_start(*again, Gtk::PACK_SHRINK);
     again->show();
+}
+
+Task<void> SplashPage::offerOffline() {
+    auto alive = this->alive();
+    const int panel = errorPanels_;
+    auto checking = bloc_->offlineSession();
+    auto till = co_await checking;
+    // A retry may have replaced the panel meanwhile.
+    if (!alive || !till || !errorBox_ || panel != errorPanels_) {
+        co_return;
+    }
+    const std::string label = context().translate(kContinueOffline);
+    auto* offline = Gtk::make_managed<Gtk::Button>(label);
+    offline->set_name("splashContinueOffline");
+    offline->get_accessible()->set_name(label);
+    offline->set_halign(Gtk::ALIGN_CENTER);
+    offline->signal_clicked().connect([this, till = *till] { continueOffline(till); });
+    errorBox_->pack_start(*offline, Gtk::PACK_SHRINK);
+    offline->show();
+}
+
+void SplashPage::continueOffline(const StoredTill& till) {
+    if (routed_) {
+        return;
+    }
+    routed_ = true;
+    OfflineStart::resume(till);
+    // What a session start would have read in: the stored categories and price lists.
+    auto& categories = context().read<CategoryProvider>();
+    issue(categories.fetchDataFromDb());
+    issue(categories.fetchPriceListDataFromDb());
+    context().read<OfflineMode>().enter();
+    context().showSnackBar(context().translate("offlineStarted"), SnackKind::black);
+    // No opening count is due: the dashboard asks for none.
+    issue(context().navigator().replace(std::make_unique<DashBoard>(std::nullopt)));
 }
 
 Task<void> SplashPage::loginAgain() {

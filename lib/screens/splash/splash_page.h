@@ -20,6 +20,7 @@ namespace pos {
 class SplashPage : public Gtk::Overlay, public Screen {
   public:
     static constexpr const char* kLoginAgain = "Log in again";
+    static constexpr const char* kContinueOffline = "Continue offline";
     static constexpr int kLogoTop = 200;
     static constexpr int kWideLogo = 248;
     static constexpr int kNarrowLogo = 148;
@@ -41,6 +42,10 @@ class SplashPage : public Gtk::Overlay, public Screen {
     // in again can.
     void offerLoginAgain();
     Task<void> loginAgain();
+    // A back office out of reach and a till that holds a session it can sell in: the panel
+    // offers to go on offline.
+    Task<void> offerOffline();
+    void continueOffline(const StoredTill& till);
     // The services could not be made: the panel shows the message and the reason.
     void showStartFailure(const std::string& message, const std::string& reason);
     bool placeChild(Gtk::Widget* child, Gdk::Rectangle& allocation);
@@ -54,6 +59,8 @@ class SplashPage : public Gtk::Overlay, public Screen {
     Gtk::Label* errorReason_ = nullptr;
     bool started_ = false;
     bool routed_ = false;
+    // Counts the error panels shown, so a late answer finds out its panel is gone.
+    int errorPanels_ = 0;
     sigc::connection firstDraw_;
 };
 

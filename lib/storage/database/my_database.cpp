@@ -532,6 +532,14 @@ Task<std::int64_t> MyDatabase::countUnsyncOrders() {
     });
 }
 
+Task<bool> MyDatabase::hasProducts() {
+    return awaited<bool>("hasProducts", Kind::Read, [](SqliteConnection& db) {
+        auto statement = db.prepare("SELECT EXISTS(SELECT 1 FROM products)");
+        statement.step();
+        return statement.column(0).get<std::int64_t>() != 0;
+    });
+}
+
 Task<std::vector<StoredHoldCart>> MyDatabase::getHoldCarts() {
     return awaited<std::vector<StoredHoldCart>>(
         "getHoldCarts", Kind::Read, [](SqliteConnection& db) {

@@ -101,6 +101,8 @@ class MyDatabase {
     // The names of the "unsync" orders, oldest first.
     Task<std::vector<std::string>> getUnsyncOrderNames();
     Task<std::int64_t> countUnsyncOrders();
+    // At least one product is stored.
+    Task<bool> hasProducts();
     // In row order, each with its row id.
     Task<std::vector<StoredHoldCart>> getHoldCarts();
     // The latest order stamp stored; nothing while no order is.
