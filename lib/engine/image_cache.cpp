@@ -1,9 +1,13 @@
 #include "engine/image_cache.h"
 
-#include <gdkmm/pixbufloader.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+
+#include "async/worker_thread.h"
 
 #include "networking/http_transport.h"
 
@@ -15,20 +19,69 @@ bool isWebAddress(const std::string& url) {
     return scheme && (std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0);
 }
 
-Glib::RefPtr<Gdk::Pixbuf> decode(const std::string& url, const std::string& bytes) {
-    auto loader = Gdk::PixbufLoader::create();
-    try {
+// Fed to the loader a piece at a time, so that a refused picture is not read on.
+constexpr std::size_t kWriteChunk = 64 * 1024;
+
+using RawPixbuf = std::shared_ptr<GdkPixbuf>;
+
+struct SizeCheck {
+    std::uint64_t maxPixels;
+    int width = 0;
+    int height = 0;
+    bool refused = false;
+
+    static void onSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer self) {
+        auto& check = *static_cast<SizeCheck*>(self);
+        check.width = width;
+        check.height = height;
+        if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
+            check.maxPixels) {
+            check.refused = true;
+            // A zero size stops the format's reader before it allocates the picture.
+            gdk_pixbuf_loader_set_size(loader, 0, 0);
+        }
+    }
+};
+
+// gdk-pixbuf only, no GTK: safe on a worker thread.
+RawPixbuf decode(const std::string& url, const std::string& bytes, std::uint64_t maxPixels) {
+    std::unique_ptr<GdkPixbufLoader, decltype(&g_object_unref)> loader(gdk_pixbuf_loader_new(),
+                                                                       &g_object_unref);
+    SizeCheck check{maxPixels};
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(&SizeCheck::onSizePrepared), &check);
+    const auto* data = reinterpret_cast<const guchar*>(bytes.data());
+    GError* error = nullptr;
+    bool written = true;
+    for (std::size_t offset = 0; written && !check.refused && offset < bytes.size();
+         offset += kWriteChunk) {
         // A failed write closes the loader itself.
-        loader->write(reinterpret_cast<const guint8*>(bytes.data()), bytes.size());
-        loader->close();
-    } catch (const Glib::Error& error) {
-        throw ImageLoadError(url + ": " + error.what());
+        written = gdk_pixbuf_loader_write(loader.get(), data + offset,
+                                          std::min(kWriteChunk, bytes.size() - offset), &error);
     }
-    auto pixbuf = loader->get_pixbuf();
+    const bool closed = written && gdk_pixbuf_loader_close(loader.get(), &error);
+    std::string reason = error ? error->message : "not an image";
+    g_clear_error(&error);
+    if (check.refused) {
+        throw ImageTooLarge(url + ": " + std::to_string(check.width) + " x " +
+                            std::to_string(check.height) + " pixels, over the limit of " +
+                            std::to_string(maxPixels));
+    }
+    GdkPixbuf* pixbuf = closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
     if (!pixbuf) {
-        throw ImageLoadError(url + ": not an image");
+        throw ImageLoadError(url + ": " + reason);
     }
-    return pixbuf;
+    return RawPixbuf(GDK_PIXBUF(g_object_ref(pixbuf)), &g_object_unref);
+}
+
+Task<Glib::RefPtr<Gdk::Pixbuf>> decodeApart(std::string url, std::string bytes,
+                                            std::uint64_t maxPixels) {
+    auto decodeIt = [url = std::move(url), bytes = std::move(bytes), maxPixels] {
+        return decode(url, bytes, maxPixels);
+    };
+    auto decoding = runOnWorkerThread(std::move(decodeIt));
+    RawPixbuf raw = co_await decoding;
+    // Wrapped on the main loop: the C++ wrapper is the toolkit's, not the worker's.
+    co_return Glib::wrap(GDK_PIXBUF(g_object_ref(raw.get())));
 }
 
 Task<std::string> fetchOverHttp(HttpTransport& transport, std::string url) {
@@ -43,8 +96,8 @@ Task<std::string> fetchOverHttp(HttpTransport& transport, std::string url) {
 
 }  // namespace
 
-ImageCache::ImageCache(Fetch fetch, std::size_t budgetBytes)
-    : fetch_(std::move(fetch)), budget_(budgetBytes) {}
+ImageCache::ImageCache(Fetch fetch, std::size_t budgetBytes, std::uint64_t maxPixels)
+    : fetch_(std::move(fetch)), budget_(budgetBytes), maxPixels_(maxPixels) {}
 
 ImageCache::Fetch ImageCache::httpFetch(HttpTransport& transport) {
     return [&transport](std::string url) { return fetchOverHttp(transport, std::move(url)); };
@@ -83,13 +136,53 @@ Task<void> ImageCache::download(ImageCache* self, LifetimeGuard::Token alive, st
         // A copy: the cache may be gone by the time the bytes arrive.
         Fetch fetch = self->fetch_;
         std::string bytes = co_await fetch(url);
-        pixbuf = decode(url, bytes);
+        if (!alive) {
+            co_return;
+        }
+        const std::uint64_t maxPixels = self->maxPixels_;
+        // Fails with BrokenPromise when the cache goes while this waits.
+        co_await self->decodeTurn();
+        std::exception_ptr decodeError;
+        try {
+            pixbuf = co_await decodeApart(url, std::move(bytes), maxPixels);
+        } catch (...) {
+            decodeError = std::current_exception();
+        }
+        if (!alive) {
+            co_return;
+        }
+        self->endDecodeTurn();
+        if (decodeError) {
+            std::rethrow_exception(decodeError);
+        }
     } catch (...) {
         error = std::current_exception();
     }
     if (alive) {
         self->finish(url, pixbuf, error);
     }
+}
+
+Task<void> ImageCache::decodeTurn() {
+    if (decoding_ < kDecodesAtOnce) {
+        ++decoding_;
+        co_return;
+    }
+    CompletionSource<void> turn;
+    Task<void> granted = turn.task();
+    decodeQueue_.push_back(std::move(turn));
+    co_await std::move(granted);
+}
+
+void ImageCache::endDecodeTurn() {
+    if (decodeQueue_.empty()) {
+        --decoding_;
+        return;
+    }
+    // The turn passes straight to the next waiting download.
+    CompletionSource<void> next = std::move(decodeQueue_.front());
+    decodeQueue_.pop_front();
+    next.setValue();
 }
 
 void ImageCache::finish(const std::string& url, Glib::RefPtr<Gdk::Pixbuf> pixbuf,

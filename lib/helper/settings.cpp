@@ -24,6 +24,7 @@ const SettingKey kKeys[] = {
     {"server", "connect_timeout_s", &Settings::connectTimeoutSeconds},
     {"server", "timeout_s", &Settings::timeoutSeconds},
     {"server", "order_timeout_s", &Settings::orderTimeoutSeconds},
+    {"server", "max_reply_bytes", &Settings::maxReplyBytes},
     {"login", "user", &Settings::loginUser},
     {"login", "password", &Settings::loginPassword},
     {"shop", "phone", &Settings::shopPhone},

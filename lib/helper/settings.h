@@ -15,6 +15,9 @@ struct Settings {
     int timeoutSeconds = 30;
     // Seconds an order send may take before the order is kept to send later.
     int orderTimeoutSeconds = 10;
+    // The largest reply body taken from the server (pictures included); a larger one fails the
+    // request. 32 MB.
+    int maxReplyBytes = 32 * 1024 * 1024;
     // [login]: optional pre-fill of the login form.
     std::string loginUser;
     std::string loginPassword;

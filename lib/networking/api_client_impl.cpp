@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <type_traits>
+
+#include "async/worker_thread.h"
 #include "models/json_fields.h"
 #include "networking/api_error.h"
 
@@ -15,7 +18,20 @@ bool blank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
 }
 
-Json jsonObjectOf(const HttpReply& reply, const std::string& url) {
+HttpRequest requestOf(ApiCall call, std::string url) {
+    HttpRequest request;
+    request.method = std::move(call.method);
+    request.url = std::move(url);
+    request.body = std::move(call.body);
+    request.contentType = std::move(call.contentType);
+    return request;
+}
+
+// Replies below this size are read where they arrive: starting a thread costs more than reading
+// them. Larger ones are read on a worker so that the window keeps answering meanwhile.
+constexpr std::size_t kReadInPlaceBytes = 64 * 1024;
+
+void requireUsable(const HttpReply& reply, const std::string& url) {
     if (reply.status < 200 || reply.status > 299) {
         std::string what = url + " answered with status " + std::to_string(reply.status);
         if (reply.status >= 300 && reply.status <= 399) {
@@ -27,12 +43,27 @@ Json jsonObjectOf(const HttpReply& reply, const std::string& url) {
     if (reply.body.empty()) {
         throw ApiError(ApiError::Kind::EmptyBody, 0, url + " answered without a body");
     }
-    std::optional<Json> json = parseJsonText(reply.body);
+}
+
+// Safe on any thread.
+Json jsonObjectOf(const std::string& body, const std::string& url) {
+    std::optional<Json> json = parseJsonText(body);
     if (!json || !json->is_object()) {
         throw ApiError(ApiError::Kind::NotJsonObject, 0,
                        url + " answered with a body that is not a JSON object");
     }
     return std::move(*json);
+}
+
+// Runs the reading of a reply of that size in place or on a worker; the work must touch nothing
+// of the main loop's state.
+template <typename Work>
+auto readReply(std::size_t size, Work work) -> Task<std::invoke_result_t<Work&>> {
+    if (size < kReadInPlaceBytes) {
+        co_return work();
+    }
+    auto reading = runOnWorkerThread(std::move(work));
+    co_return co_await reading;
 }
 
 }  // namespace
@@ -58,26 +89,40 @@ std::string APIClientImpl::_combineBaseUrls(const std::string& clientBaseUrl,
 Task<Json> APIClientImpl::fetchJson(ApiCall call) {
     // The client may be dropped by its caller while the request is in flight.
     auto keepAlive = weak_from_this().lock();
-    HttpRequest request;
-    request.method = std::move(call.method);
-    request.url = call.url(_combineBaseUrls(kClientBaseUrl, baseUrl_));
-    request.body = std::move(call.body);
-    request.contentType = std::move(call.contentType);
+    std::string url = call.url(_combineBaseUrls(kClientBaseUrl, baseUrl_));
+    const HttpRequest request = requestOf(std::move(call), std::move(url));
     HttpReply reply = co_await client_->fetch(request);
-    co_return jsonObjectOf(reply, request.url);
+    requireUsable(reply, request.url);
+    const std::size_t size = reply.body.size();
+    auto read = [body = std::move(reply.body), url = request.url] {
+        return jsonObjectOf(body, url);
+    };
+    // Named: g++ 12 destroys a temporary of `co_return co_await` twice.
+    auto reading = readReply(size, std::move(read));
+    co_return co_await reading;
 }
 
 template <typename Record>
 Task<Record> APIClientImpl::read(ApiCall call) {
     auto keepAlive = weak_from_this().lock();
-    const std::string path = call.path;
-    Json json = co_await fetchJson(std::move(call));
-    try {
-        co_return Record::fromJson(json);
-    } catch (const std::exception& error) {
-        throw ApiError(ApiError::Kind::BadRecord, 0,
-                       path + " answered with an unreadable reply: " + error.what());
-    }
+    std::string path = call.path;
+    std::string url = call.url(_combineBaseUrls(kClientBaseUrl, baseUrl_));
+    HttpReply reply = co_await client_->fetch(requestOf(std::move(call), url));
+    requireUsable(reply, url);
+    const std::size_t size = reply.body.size();
+    // The record is built where the text is read: a large page is costly to turn into records too.
+    auto build = [body = std::move(reply.body), url = std::move(url),
+                  path = std::move(path)]() -> Record {
+        const Json json = jsonObjectOf(body, url);
+        try {
+            return Record::fromJson(json);
+        } catch (const std::exception& error) {
+            throw ApiError(ApiError::Kind::BadRecord, 0,
+                           path + " answered with an unreadable reply: " + error.what());
+        }
+    };
+    auto reading = readReply(size, std::move(build));
+    co_return co_await reading;
 }
 
 namespace {

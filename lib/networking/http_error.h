@@ -14,6 +14,7 @@ class HttpError : public std::runtime_error {
         Dropped,         // the connection broke before the reply was complete
         Tls,             // the server's certificate or the TLS handshake was refused
         InvalidRequest,  // the URL or method could not be used
+        TooLarge,        // the reply's body is over the till's limit; reading stopped there
         Other,
     };
 

@@ -48,6 +48,9 @@ bool maskPins(nlohmann::ordered_json& value) {
 }  // namespace
 
 std::string HttpLogger::maskedBody(std::string_view body) {
+    if (body.size() > kMaxLoggedBody) {
+        return "<" + std::to_string(body.size()) + " bytes, too long to log>";
+    }
     auto json = parseJsonText(body);
     if (!json) {
         // Unreadable text cannot be masked piece by piece: keep it out when it may hold a PIN.

@@ -2,10 +2,11 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "async/completion_source.h"
-#include "helper/settings.h"
 
 namespace pos {
 namespace {
@@ -41,19 +42,32 @@ HttpError::Kind kindOf(const GError* error) {
     }
 }
 
-// One request in flight. It owns itself from send() until libsoup reports the outcome.
+// Asked of the body stream at a time: few turns of the main loop for a large reply, and a reply
+// over the limit is stopped close to it.
+constexpr gsize kReadChunk = 256 * 1024;
+
+// One request in flight. It owns itself from send() until its outcome is set.
 struct Exchange {
     CompletionSource<HttpReply> outcome;
     SoupMessage* message = nullptr;
+    GInputStream* body = nullptr;
     GCancellable* cancellable = g_cancellable_new();
     gulong connectedHandler = 0;
     Timer connectTimer;
     Timer overallTimer;
     const char* timedOutWaitingFor = nullptr;
+    std::string url;
+    std::size_t maxBytes = 0;
+    HttpReply reply;
 
     ~Exchange() {
         if (connectedHandler != 0) {
             g_signal_handler_disconnect(message, connectedHandler);
+        }
+        if (body) {
+            // A body left unread is not drained: dropping its stream closes the connection.
+            g_cancellable_cancel(cancellable);
+            g_object_unref(body);
         }
         g_object_unref(message);
         g_object_unref(cancellable);
@@ -71,30 +85,81 @@ struct Exchange {
         static_cast<Exchange*>(self)->connectTimer.cancel();
     }
 
-    static void onFinished(GObject* session, GAsyncResult* result, gpointer self) {
+    static void onSent(GObject* session, GAsyncResult* result, gpointer self) {
         std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(self));
-        exchange->connectTimer.cancel();
-        exchange->overallTimer.cancel();
         GError* error = nullptr;
-        GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(session), result, &error);
-        if (!body) {
+        exchange->body = soup_session_send_finish(SOUP_SESSION(session), result, &error);
+        if (!exchange->body) {
             exchange->fail(error);
             g_error_free(error);
             return;
         }
-        HttpReply reply;
-        reply.status = soup_message_get_status(exchange->message);
+        exchange->reply.status = soup_message_get_status(exchange->message);
+        SoupMessageHeaders* headers = soup_message_get_response_headers(exchange->message);
         soup_message_headers_foreach(
-            soup_message_get_response_headers(exchange->message),
-            [](const char* name, const char* value, gpointer headers) {
-                static_cast<HttpHeaders*>(headers)->emplace_back(name, value);
+            headers,
+            [](const char* name, const char* value, gpointer replyHeaders) {
+                static_cast<HttpHeaders*>(replyHeaders)->emplace_back(name, value);
             },
-            &reply.headers);
+            &exchange->reply.headers);
+        if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
+            const auto declared = static_cast<std::uint64_t>(
+                std::max<goffset>(0, soup_message_headers_get_content_length(headers)));
+            if (declared > exchange->maxBytes) {
+                exchange->tooLarge(declared, true);
+                return;
+            }
+            exchange->reply.body.reserve(declared);
+        }
+        readMore(std::move(exchange));
+    }
+
+    static void readMore(std::unique_ptr<Exchange> exchange) {
+        Exchange* pending = exchange.release();
+        g_input_stream_read_bytes_async(pending->body, kReadChunk, G_PRIORITY_DEFAULT,
+                                        pending->cancellable, &Exchange::onRead, pending);
+    }
+
+    static void onRead(GObject* stream, GAsyncResult* result, gpointer self) {
+        std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(self));
+        GError* error = nullptr;
+        GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(stream), result, &error);
+        if (!chunk) {
+            exchange->fail(error);
+            g_error_free(error);
+            return;
+        }
         gsize size = 0;
-        const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
-        reply.body.assign(data ? data : "", size);
-        g_bytes_unref(body);
-        exchange->outcome.setValue(std::move(reply));
+        const auto* data = static_cast<const char*>(g_bytes_get_data(chunk, &size));
+        if (size == 0) {
+            g_bytes_unref(chunk);
+            exchange->complete();
+            return;
+        }
+        const std::uint64_t received = exchange->reply.body.size() + std::uint64_t{size};
+        if (received > exchange->maxBytes) {
+            g_bytes_unref(chunk);
+            exchange->tooLarge(received, false);
+            return;
+        }
+        exchange->reply.body.append(data, size);
+        g_bytes_unref(chunk);
+        readMore(std::move(exchange));
+    }
+
+    void complete() {
+        g_input_stream_close(body, nullptr, nullptr);
+        outcome.setValue(std::move(reply));
+    }
+
+    // `size` is the announced length, or the bytes read when reading stopped.
+    void tooLarge(std::uint64_t size, bool announced) {
+        const std::string what =
+            url + (announced ? " announced a reply of " : " sent a reply of at least ") +
+            std::to_string(size) + " bytes, over the limit of " + std::to_string(maxBytes) +
+            " bytes";
+        g_debug("%s", what.c_str());
+        outcome.setError(std::make_exception_ptr(HttpError(HttpError::Kind::TooLarge, what)));
     }
 
     void fail(const GError* error) {
@@ -110,9 +175,10 @@ struct Exchange {
 
 }  // namespace
 
-HttpTransport::HttpTransport(Clock& clock, HttpTimeouts timeouts)
+HttpTransport::HttpTransport(Clock& clock, HttpTimeouts timeouts, std::size_t maxReplyBytes)
     : clock_(clock),
       timeouts_(timeouts),
+      maxReplyBytes_(maxReplyBytes),
       session_(soup_session_new_with_options("max-conns-per-host", kMaxConnectionsPerHost,
                                              "max-conns", kMaxConnections, nullptr)) {}
 
@@ -131,6 +197,8 @@ Task<HttpReply> HttpTransport::send(HttpRequest request) {
     soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
     auto exchange = std::make_unique<Exchange>();
     exchange->message = message;
+    exchange->url = request.url;
+    exchange->maxBytes = maxReplyBytes_;
 
     SoupMessageHeaders* headers = soup_message_get_request_headers(message);
     for (const auto& [name, value] : request.headers) {
@@ -153,8 +221,8 @@ Task<HttpReply> HttpTransport::send(HttpRequest request) {
         timeouts_.overall, [pending] { Exchange::timeOut(pending, "complete reply"); });
 
     Task<HttpReply> reply = pending->outcome.task();
-    soup_session_send_and_read_async(session_, message, G_PRIORITY_DEFAULT, pending->cancellable,
-                                     &Exchange::onFinished, exchange.release());
+    soup_session_send_async(session_, message, G_PRIORITY_DEFAULT, pending->cancellable,
+                            &Exchange::onSent, exchange.release());
     co_return co_await std::move(reply);
 }
 

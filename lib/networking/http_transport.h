@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 #include "async/clock.h"
 #include "async/task.h"
@@ -18,16 +19,24 @@ struct HttpTimeouts {
 
 // The one HTTP session of the process: every request shares its connections. A request that
 // has not connected within the connect time-out, or not finished within the overall time-out,
-// fails with HttpError::Kind::Timeout so that a dead link never leaves the till waiting.
+// fails with HttpError::Kind::Timeout so that a dead link never leaves the till waiting. A reply
+// body over the size limit fails with HttpError::Kind::TooLarge as soon as that is known (from
+// its Content-Length, else while it streams in), so no server can swamp the till's memory.
 class HttpTransport {
   public:
-    HttpTransport(Clock& clock, HttpTimeouts timeouts);
+    // Far above any page or picture the back office sends; well below what would swamp a till.
+    static constexpr std::size_t kDefaultMaxReplyBytes = 32 * 1024 * 1024;
+
+    HttpTransport(Clock& clock, HttpTimeouts timeouts,
+                  std::size_t maxReplyBytes = kDefaultMaxReplyBytes);
     ~HttpTransport();
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
 
     void setTimeouts(HttpTimeouts timeouts) { timeouts_ = timeouts; }
     HttpTimeouts timeouts() const { return timeouts_; }
+    void setMaxReplyBytes(std::size_t bytes) { maxReplyBytes_ = bytes; }
+    std::size_t maxReplyBytes() const { return maxReplyBytes_; }
 
     // Completes with any reply the server gave, whatever its status; fails with HttpError when
     // there is none.
@@ -36,6 +45,7 @@ class HttpTransport {
   private:
     Clock& clock_;
     HttpTimeouts timeouts_;
+    std::size_t maxReplyBytes_;
     SoupSession* session_;
 };
 

@@ -3,12 +3,21 @@
 #include "async/completion_source.h"
 #include "engine/image_cache.h"
 #include "frame_fixture.h"
+#include "main_loop_until.h"
+#include "plain_png.h"
 
 namespace pos::test {
 namespace {
 
 Task<std::string> ready(std::string bytes) {
     co_return bytes;
+}
+
+// Decoding happens off the main loop: the result is there once the loop has turned.
+template <typename T>
+T loaded(Task<T>& task) {
+    EXPECT_TRUE(runUntil([&] { return task.isDone(); }, std::chrono::seconds(60)));
+    return task.result();
 }
 
 // Fetches wait until the test hands over the bytes.
@@ -35,9 +44,8 @@ TEST(ImageCacheTest, RequestsForTheSameAddressShareOneDownload) {
     ASSERT_EQ(server.calls, 1);
     server.waiting["http://shop.test/a.png"][0].setValue(pngBytes(3, 3));
 
-    ASSERT_TRUE(first.isDone() && second.isDone());
-    auto image = first.result();
-    EXPECT_EQ(image, second.result());
+    auto image = loaded(first);
+    EXPECT_EQ(image, loaded(second));
     EXPECT_EQ(image->get_width(), 3);
     // Later requests are served from memory.
     auto third = cache.load("http://shop.test/a.png");
@@ -70,16 +78,69 @@ TEST(ImageCacheTest, LeastRecentlyUsedPictureLeavesFirstWhenOverBudget) {
     const std::size_t picture = 10 * 10 * 4;
     ImageCache cache(fetch, 2 * picture);
 
-    issue(cache.load("http://shop.test/a"));
-    issue(cache.load("http://shop.test/b"));
-    issue(cache.load("http://shop.test/a"));  // a is now the most recent
-    issue(cache.load("http://shop.test/c"));
+    for (auto name : {"a", "b", "a", "c"}) {  // a is then more recent than b
+        auto load = cache.load(std::string("http://shop.test/") + name);
+        loaded(load);
+    }
 
     EXPECT_EQ(cache.size(), 2U);
     EXPECT_LE(cache.bytes(), 2 * picture);
     EXPECT_TRUE(cache.cached("http://shop.test/a"));
     EXPECT_FALSE(cache.cached("http://shop.test/b"));
     EXPECT_TRUE(cache.cached("http://shop.test/c"));
+}
+
+TEST(ImageCacheTest, APictureOverThePixelLimitIsRefusedFromItsHeader) {
+    struct Case {
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint64_t maxPixels;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"at the limit", 100, 100, 100 * 100, true},
+        {"one row over", 100, 101, 100 * 100, false},
+        {"8000 x 8000 under the standard limit", 8000, 8000, ImageCache::kDefaultMaxPixels, false},
+        {"16 megapixels is the standard limit", 4000, 4000, ImageCache::kDefaultMaxPixels, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = blackPng(c.width, c.height);
+        ImageCache::Fetch fetch = [&bytes](std::string) { return ready(bytes); };
+        ImageCache cache(fetch, ImageCache::kDefaultBudget, c.maxPixels);
+        auto load = cache.load("http://shop.test/big.png");
+        if (c.taken) {
+            EXPECT_EQ(loaded(load)->get_height(), static_cast<int>(c.height));
+            continue;
+        }
+        try {
+            loaded(load);
+            ADD_FAILURE() << "decoded";
+        } catch (const ImageTooLarge& error) {
+            EXPECT_NE(std::string(error.what())
+                          .find(std::to_string(c.width) + " x " + std::to_string(c.height)),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(cache.size(), 0U);
+    }
+}
+
+TEST(ImageCacheTest, PicturesDecodeAFewAtATimeAndAllArrive) {
+    ControlledFetch server;
+    ImageCache cache(server.fetch());
+    std::vector<Task<Glib::RefPtr<Gdk::Pixbuf>>> loads;
+    for (int i = 0; i < 2 * ImageCache::kDecodesAtOnce + 1; ++i) {
+        loads.push_back(cache.load("http://shop.test/" + std::to_string(i)));
+    }
+    for (auto& [url, waiting] : server.waiting) {
+        waiting[0].setValue(pngBytes(5, 5));
+    }
+    for (auto& load : loads) {
+        EXPECT_EQ(loaded(load)->get_width(), 5);
+    }
+    EXPECT_EQ(cache.size(), loads.size());
 }
 
 }  // namespace

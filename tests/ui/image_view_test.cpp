@@ -3,6 +3,7 @@
 #include "customWidgets/image_view.h"
 #include "frame_fixture.h"
 #include "main_loop_until.h"
+#include "plain_png.h"
 #include "screenshot.h"
 
 namespace pos::test {
@@ -39,6 +40,7 @@ class ImageViewTest : public FrameTest {
 
 TEST_F(ImageViewTest, ShowsThePlaceholderInTheImagesBoxWhenThereIsNoPicture) {
     pictures["https://shop.test/broken.png"] = "<html>not found</html>";
+    pictures["https://shop.test/8000x8000.png"] = blackPng(8000, 8000);
     struct Case {
         const char* url;
         int fetched;
@@ -50,6 +52,7 @@ TEST_F(ImageViewTest, ShowsThePlaceholderInTheImagesBoxWhenThereIsNoPicture) {
         {"/images/a.png", 0},
         {"http://shop.test/unreachable.png", 1},
         {"https://shop.test/broken.png", 1},
+        {"https://shop.test/8000x8000.png", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

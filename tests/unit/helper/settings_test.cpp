@@ -23,6 +23,7 @@ void expectDefaults(const Settings& settings) {
     EXPECT_EQ(settings.connectTimeoutSeconds, 10);
     EXPECT_EQ(settings.timeoutSeconds, 30);
     EXPECT_EQ(settings.orderTimeoutSeconds, 10);
+    EXPECT_EQ(settings.maxReplyBytes, 32 * 1024 * 1024);
     EXPECT_EQ(settings.loginUser, "");
     EXPECT_EQ(settings.loginPassword, "");
     EXPECT_EQ(settings.shopPhone, "");
@@ -46,6 +47,7 @@ api_credential = Basic dGlsbDpzZWNyZXQ=
 connect_timeout_s = 4
 timeout_s = 45
 order_timeout_s = 7
+max_reply_bytes = 1048576
 [login]
 user = anna
 password = p=ss word
@@ -69,6 +71,7 @@ check_status = false
     EXPECT_EQ(settings.connectTimeoutSeconds, 4);
     EXPECT_EQ(settings.timeoutSeconds, 45);
     EXPECT_EQ(settings.orderTimeoutSeconds, 7);
+    EXPECT_EQ(settings.maxReplyBytes, 1048576);
     EXPECT_EQ(settings.loginUser, "anna");
     EXPECT_EQ(settings.loginPassword, "p=ss word");
     EXPECT_EQ(settings.shopPhone, "+44 20 7946 0000");
@@ -92,6 +95,7 @@ TEST(SettingsTest, ExampleFileFillsEverySetting) {
     EXPECT_EQ(settings.connectTimeoutSeconds, 10);
     EXPECT_EQ(settings.timeoutSeconds, 30);
     EXPECT_EQ(settings.orderTimeoutSeconds, 10);
+    EXPECT_EQ(settings.maxReplyBytes, 32 * 1024 * 1024);
     EXPECT_EQ(settings.loginUser, "cashier");
     EXPECT_EQ(settings.loginPassword, "cashier");
     EXPECT_FALSE(settings.shopPhone.empty());

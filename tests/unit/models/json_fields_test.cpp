@@ -117,6 +117,11 @@ TEST(ParseJsonText, ReadsRepliesAndRefusesMalformedOrDeeplyNestedText) {
     EXPECT_TRUE(parseJsonText(nested(kMaxJsonDepth)).has_value());
     EXPECT_FALSE(parseJsonText(nested(kMaxJsonDepth + 1)).has_value());
     EXPECT_FALSE(parseJsonText(nested(1000000)).has_value()) << "never exhausts the stack";
+    // Brackets inside texts, escaped quotes included, are no nesting.
+    const std::string brackets(kMaxJsonDepth + 1, '[');
+    EXPECT_EQ(parseJsonText("[\"" + brackets + "\"]")->at(0), brackets);
+    EXPECT_EQ(parseJsonText("[\"\\\"" + brackets + "\"]")->at(0), "\"" + brackets);
+    EXPECT_FALSE(parseJsonText("[\"\\\"\"," + nested(kMaxJsonDepth) + "]").has_value());
     EXPECT_FALSE(parseJsonText("{\"a\":").has_value());
     EXPECT_FALSE(parseJsonText("").has_value());
 }

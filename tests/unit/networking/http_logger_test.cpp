@@ -22,9 +22,13 @@ TEST(HttpLoggerTest, MasksEveryCashierPinInABody) {
         // A PIN in text that cannot be read as JSON cannot be masked, so nothing of it is logged.
         {R"({"pos_security_pin":"4321", )", "<28 bytes withheld: holds a PIN>"},
     };
+    const std::string page = "[" + std::string(HttpLogger::kMaxLoggedBody, ' ') + "]";
     for (const auto& c : cases) {
         EXPECT_EQ(HttpLogger::maskedBody(c.body), c.logged) << c.body;
     }
+    // A long body is never parsed on the main loop just to be logged.
+    EXPECT_EQ(HttpLogger::maskedBody(page),
+              "<" + std::to_string(page.size()) + " bytes, too long to log>");
 }
 
 }  // namespace

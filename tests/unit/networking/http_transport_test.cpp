@@ -4,8 +4,11 @@
 
 #include <strings.h>
 
+#include <cstdio>
+
 #include "async/fake_clock.h"
 #include "async/sync_wait.h"
+#include "log_capture.h"
 #include "loopback_server.h"
 #include "raw_listener.h"
 
@@ -169,6 +172,64 @@ TEST_F(HttpTransportTest, FailuresWithoutAReplyCarryTheirKind) {
     EXPECT_EQ(failureKind(transport.send(get(hangUp.url()))), HttpError::Kind::Dropped);
 
     EXPECT_EQ(failureKind(transport.send(get("not a url"))), HttpError::Kind::InvalidRequest);
+}
+
+std::string withLength(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// In two chunks, without its closing chunk when `finished` is false.
+std::string chunked(const std::string& body, bool finished = true) {
+    auto chunk = [](const std::string& piece) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        return size + piece + "\r\n";
+    };
+    const std::size_t half = body.size() / 2;
+    return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunk(body.substr(0, half)) +
+           chunk(body.substr(half)) + (finished ? "0\r\n\r\n" : "");
+}
+
+TEST_F(HttpTransportTest, AReplyBodyOverTheLimitFailsAsTooLargeWhileItIsRead) {
+    transport.setMaxReplyBytes(1000);
+    const std::string atLimit(1000, 'a');
+    const std::string overLimit(1001, 'a');
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"length, at the limit", withLength(atLimit), true},
+        {"length, one byte over", withLength(overLimit), false},
+        {"chunked, at the limit", chunked(atLimit), true},
+        {"chunked, one byte over", chunked(overLimit), false},
+        // Refused from its header: the body is never waited for.
+        {"length far over, body held back", "HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\n\r\n",
+         false},
+        // Refused while streaming: the end is never waited for.
+        {"chunked over, end held back", chunked(overLimit, false), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RawListener server(c.answer);
+        test::LogCapture log;
+        Task<HttpReply> reply = transport.send(get(server.url()));
+        if (c.taken) {
+            EXPECT_EQ(syncWait(std::move(reply)).body, atLimit);
+            continue;
+        }
+        try {
+            syncWait(std::move(reply));
+            ADD_FAILURE() << "taken";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.kind(), HttpError::Kind::TooLarge);
+            EXPECT_NE(std::string(error.what()).find("over the limit of 1000 bytes"),
+                      std::string::npos)
+                << error.what();
+            EXPECT_NE(log.text().find(error.what()), std::string::npos) << log.text();
+        }
+    }
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 
 namespace pos::test {
 
-// A TCP listener on 127.0.0.1 that speaks no HTTP: it either hangs up on every connection at
-// once or keeps each one open in silence.
+// A TCP listener on 127.0.0.1 that speaks no HTTP of its own: it hangs up on every connection
+// at once, keeps each one open in silence, or writes the given bytes and keeps it open.
 class RawListener {
   public:
-    enum class Mode { HangUp, Silent };
+    enum class Mode { HangUp, Silent, Answer };
+
+    // Answers every connection with these bytes, whatever it asks, and leaves it open.
+    explicit RawListener(std::string answer) : RawListener(Mode::Answer) {
+        answer_ = std::move(answer);
+    }
 
     explicit RawListener(Mode mode) : mode_(mode), service_(g_socket_service_new()) {
         GError* error = nullptr;
@@ -50,12 +55,20 @@ class RawListener {
         if (listener.mode_ == Mode::HangUp) {
             g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
         } else {
+            if (listener.mode_ == Mode::Answer) {
+                GError* error = nullptr;
+                g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection)),
+                                          listener.answer_.data(), listener.answer_.size(), nullptr,
+                                          nullptr, &error);
+                g_assert_no_error(error);
+            }
             listener.open_.push_back(G_SOCKET_CONNECTION(g_object_ref(connection)));
         }
         return TRUE;
     }
 
     Mode mode_;
+    std::string answer_;
     GSocketService* service_;
     int port_ = 0;
     int connections_ = 0;
