@@ -255,6 +255,8 @@ Task<void> LoginPage::login() {
     snacks.removeCurrentSnackBar();
     snacks.showSnackBar(outcome->message.value_or(context().translate("somethingWentWrong")),
                         SnackKind::red);
+    // A refused login: the password again, from the keyboard.
+    passwordField_.grab_focus();
 }
 
 }  // namespace pos

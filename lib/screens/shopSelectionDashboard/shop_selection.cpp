@@ -101,6 +101,12 @@ void ShopSelection::onResponse(const Response<LoginResponse>& response) {
         case Status::COMPLETED:
             reply_ = response.data;
             showContent(buildUI(*response.data));
+            // The first shop's button, so Enter starts or resumes it.
+            afterFrame([this] {
+                if (content_) {
+                    content_->child_focus(Gtk::DIR_TAB_FORWARD);
+                }
+            });
             break;
         case Status::ERROR: {
             auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
