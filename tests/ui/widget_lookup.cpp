@@ -92,12 +92,13 @@ void pointerClickAt(Gtk::Widget& widget, int x, int y) {
     flushMainLoop();
 }
 
-void pressKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs) {
+void pressKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs, GdkModifierType modifiers) {
     GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
     event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
     event->key.send_event = TRUE;
     event->key.time = timeMs;
     event->key.keyval = keyval;
+    event->key.state = modifiers;
     // Key bindings (Tab, Enter activating a field) match on the key code, as a real key press
     // carries it.
     GdkKeymapKey* keys = nullptr;
