@@ -173,6 +173,9 @@ void ShopSelection::layOutTiles() {
     if (!tiles_ || !reply_) {
         return;
     }
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    const bool hadFocus =
+        window && window->get_focus() && window->get_focus()->is_ancestor(*tiles_);
     tileWidgets_.clear();
     const std::string agentName = reply_->agentName.value_or("");
     const auto& shops = reply_->posConfig;
@@ -182,6 +185,10 @@ void ShopSelection::layOutTiles() {
         tileWidgets_.push_back(std::move(tile));
     }
     tiles_->show_all();
+    // Tiles laid out again for a new width: the keyboard stays on the first shop.
+    if (hadFocus) {
+        tiles_->child_focus(Gtk::DIR_TAB_FORWARD);
+    }
 }
 
 std::unique_ptr<Gtk::Widget> ShopSelection::buildShopUI(const POSConfig& config,
