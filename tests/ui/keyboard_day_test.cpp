@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "key_tap.h"
 #include "main_loop_until.h"
 #include "providers/cart_count_notifier.h"
 #include "screens/dashboard/dash_board.h"
@@ -48,7 +49,7 @@ class KeyboardDayTest : public StartupTest {
     // Keys a person types: far enough apart that none is taken for a scanner's burst.
     void key(guint keyval, GdkModifierType modifiers = GdkModifierType(0)) {
         timeMs_ += 400;
-        pressKey(*window, keyval, timeMs_, modifiers);
+        tapKey(*window, keyval, timeMs_, modifiers);
         flushMainLoop();
     }
     void ctrl(guint keyval) { key(keyval, GDK_CONTROL_MASK); }

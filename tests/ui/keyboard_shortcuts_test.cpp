@@ -7,6 +7,7 @@
 #include "async/task.h"
 #include "dash_board_fixture.h"
 #include "engine/confirm_dialog.h"
+#include "key_tap.h"
 #include "main_loop_until.h"
 #include "widget_lookup.h"
 
@@ -17,7 +18,7 @@ class KeyboardShortcutsTest : public DashBoardTest {
   protected:
     void key(guint keyval, GdkModifierType modifiers = GdkModifierType(0)) {
         timeMs_ += 400;
-        pressKey(*window, keyval, timeMs_, modifiers);
+        tapKey(*window, keyval, timeMs_, modifiers);
         settle();
     }
     std::string topName() {
@@ -68,7 +69,9 @@ class SaleKeysTest : public KeyboardShortcutsTest {
         ASSERT_EQ(topName(), "shortcutsPanel");
         auto* rows = findAs<Gtk::Grid>(*navigator().top(), "shortcutRows");
         ASSERT_TRUE(rows);
-        EXPECT_EQ(findAs<Gtk::Label>(*rows, "shortcutKey")->get_text(), "F2");
+        auto* firstKey = dynamic_cast<Gtk::Label*>(rows->get_child_at(0, 0));
+        ASSERT_TRUE(firstKey);
+        EXPECT_EQ(firstKey->get_text(), "F2");
         key(GDK_KEY_slash, GDK_CONTROL_MASK);
         EXPECT_EQ(topName(), "DashBoard");
     }
@@ -135,9 +138,10 @@ TEST_F(KeyboardShortcutsTest, EnterAnswersYesAndEscapeNo) {
     for (const Answer answer : {Answer{GDK_KEY_Return, true}, Answer{GDK_KEY_Escape, false}}) {
         std::optional<bool> said;
         auto asking = [](Navigator& navigator, std::optional<bool>& out) -> Task<void> {
-            out = co_await confirm(
+            auto answer = confirm(
                 navigator,
                 {.name = "question", .title = "T", .content = "C", .cancel = "No", .yes = "Yes"});
+            out = co_await answer;
         };
         issue(asking(navigator(), said));
         ASSERT_EQ(topName(), "question");
