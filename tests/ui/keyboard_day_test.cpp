@@ -93,8 +93,7 @@ TEST_F(KeyboardDayTest, ASaleFromLoginToTheClosingCountWithTheKeyboardAlone) {
     // The shop list: the focus waits on the first shop's button.
     ASSERT_NO_FATAL_FAILURE(waitTop("ShopSelection"));
     ASSERT_TRUE(waitFor("newSessionButton-1"));
-    ASSERT_TRUE(runUntil([&] { return !focusName().empty(); })) << "no focus on the shop list";
-    ASSERT_TRUE(tabTo("newSessionButton-1"));
+    ASSERT_TRUE(runUntil([&] { return focusName() == "newSessionButton-1"; })) << focusName();
     key(GDK_KEY_Return);
 
     // The opening count ignores Escape; Enter in its amount opens the session.
@@ -120,7 +119,8 @@ TEST_F(KeyboardDayTest, ASaleFromLoginToTheClosingCountWithTheKeyboardAlone) {
     ASSERT_NO_FATAL_FAILURE(waitTop("SearchPage"));
     ASSERT_TRUE(runUntil([&] { return focusName() == "searchField"; })) << focusName();
     type("Baguette");
-    ASSERT_TRUE(waitFor("productTile"));
+    ASSERT_TRUE(waitFor("productTile"))
+        << "searched for " << findAs<Gtk::Entry>(*navigator().top(), "searchField")->get_text();
     ASSERT_TRUE(tabTo("productTile"));
     key(GDK_KEY_Return);
     ASSERT_TRUE(runUntil([&] { return cart().count() == 1; }));

@@ -101,12 +101,7 @@ void ShopSelection::onResponse(const Response<LoginResponse>& response) {
         case Status::COMPLETED:
             reply_ = response.data;
             showContent(buildUI(*response.data));
-            // The first shop's button, so Enter starts or resumes it.
-            afterFrame([this] {
-                if (content_) {
-                    content_->child_focus(Gtk::DIR_TAB_FORWARD);
-                }
-            });
+            afterFrame([this] { focusFirstShop(); });
             break;
         case Status::ERROR: {
             auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
@@ -187,7 +182,14 @@ void ShopSelection::layOutTiles() {
     tiles_->show_all();
     // Tiles laid out again for a new width: the keyboard stays on the first shop.
     if (hadFocus) {
-        tiles_->child_focus(Gtk::DIR_TAB_FORWARD);
+        focusFirstShop();
+    }
+}
+
+void ShopSelection::focusFirstShop() {
+    // By the list's order: tiles just made have no place yet to order them by.
+    if (!tileWidgets_.empty()) {
+        tileWidgets_.front()->child_focus(Gtk::DIR_TAB_FORWARD);
     }
 }
 
