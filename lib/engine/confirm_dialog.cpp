@@ -43,6 +43,8 @@ std::unique_ptr<Gtk::Widget> questionDialog(const ConfirmQuestion& question, Nav
     auto& yes = dialogButton(question.yes, "dialogYes", "pos-accent-button");
     cancel.signal_clicked().connect([&navigator] { navigator.pop(std::any(false)); });
     yes.signal_clicked().connect([&navigator] { navigator.pop(std::any(true)); });
+    // Enter answers yes; Tab reaches cancel and Escape is no.
+    yes.signal_map().connect([&yes] { yes.grab_focus(); });
     buttons->pack_start(cancel, Gtk::PACK_SHRINK);
     buttons->pack_start(yes, Gtk::PACK_SHRINK);
     dialog->pack_start(*buttons, Gtk::PACK_SHRINK);

@@ -6,6 +6,8 @@
 #include "engine/argb.h"
 #include "engine/fade_in.h"
 #include "engine/screen.h"
+#include "engine/screen_context.h"
+#include "engine/shortcuts_panel.h"
 
 namespace pos {
 
@@ -241,7 +243,30 @@ void Navigator::watchWindow() {
 }
 
 bool Navigator::onWindowKey(GdkEventKey* event) {
-    return event->keyval == GDK_KEY_Escape && goBack();
+    if (event->keyval == GDK_KEY_Escape) {
+        return goBack();
+    }
+    const char* name = gdk_keyval_name(event->keyval);
+    const auto action = shortcutFor(name ? name : "", (event->state & GDK_CONTROL_MASK) != 0,
+                                    (event->state & GDK_MOD1_MASK) != 0);
+    return action && runShortcut(*action);
+}
+
+bool Navigator::runShortcut(ShortcutAction action) {
+    if (routes_.empty()) {
+        return false;
+    }
+    auto* page = routes_.back()->page.get();
+    if (action == ShortcutAction::shortcuts) {
+        if (page->get_name() == kShortcutsPanelName) {
+            pop();
+        } else {
+            issue(showShortcutsPanel(*this, context_ ? context_->translate("close") : "Close"));
+        }
+        return true;
+    }
+    auto* screen = dynamic_cast<Screen*>(page);
+    return screen && screen->onShortcut(action);
 }
 
 bool Navigator::onWindowButton(GdkEventButton* event) {

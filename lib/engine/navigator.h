@@ -9,6 +9,7 @@
 
 #include "async/task.h"
 #include "engine/route_options.h"
+#include "flows/keyboard/shortcut_table.h"
 
 namespace pos {
 
@@ -39,6 +40,10 @@ class Navigator : public Gtk::Overlay {
     // Closes the top route when it may be left: a screen that allows it, or a dialog that a tap
     // beside it would close. True when it closed one.
     bool goBack();
+
+    // Takes the step of a shortcut key: the shortcuts panel opens or closes here, every other
+    // step is the top screen's. True when something took it.
+    bool runShortcut(ShortcutAction action);
 
     // The context handed to the screens shown from now on.
     void setContext(ScreenContext* context) { context_ = context; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "async/lifetime_guard.h"
+#include "flows/keyboard/shortcut_table.h"
 
 namespace pos {
 
@@ -28,6 +29,9 @@ class Screen {
     virtual bool canGoBack() const { return true; }
     // Lets the screen use a back press itself (closing a panel or a search); true when it did.
     virtual bool onBack() { return false; }
+
+    // A shortcut key pressed while the screen is on top; true when the screen took the step.
+    virtual bool onShortcut(ShortcutAction) { return false; }
 
     // What a barcode scanned while the screen is on top does. A scanner's burst of keys never
     // reaches a screen that uses or refuses scans as typing.

@@ -43,6 +43,7 @@ TEST_F(LoginPageTest, AnEmptyPasswordSendsNothingAndAsksForIt) {
     EXPECT_FALSE(find<Gtk::Widget>(page, "loginProgress").get_visible());
     EXPECT_EQ(find<Gtk::Button>(page, "loginButton").get_label(), "Login");
     EXPECT_EQ(requestsTo("/tessaro/pos/login"), 0);
+    EXPECT_TRUE(password.is_focus()) << "the empty field takes the typing";
 
     // The eye shows the password as typed and hides it again.
     password.set_text("secret");
@@ -84,6 +85,7 @@ TEST_F(LoginPageTest, ARefusalRestoresTheButtonAndSaysWhyInRed) {
         auto& button = find<Gtk::Button>(page, "loginButton");
         EXPECT_TRUE(button.get_visible());
         EXPECT_EQ(button.get_label(), "Login");
+        EXPECT_TRUE(find<Gtk::Entry>(page, "loginPassword").is_focus());
         EXPECT_EQ(topName(), "LoginPage");
         EXPECT_FALSE(syncWait(prefs.isLoggedIn()));
         saveScreenshot(*window, "login_refused");

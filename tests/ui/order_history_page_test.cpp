@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "async/sync_wait.h"
 #include "engine/navigator.h"
 #include "main_loop_until.h"
@@ -124,6 +126,28 @@ TEST_F(OrderHistoryPageTest, ARangeOfDaysIncludesItsLastDayWholeAndClearingShows
     EXPECT_EQ(labelOf("dateRangeText"), "Select Date Range");
     EXPECT_FALSE(shown("clearDateRange"));
     EXPECT_EQ(cardNames().size(), 4u);
+}
+
+// The keyboard alone: arrows move the focused calendar's day (across a month end, by a week
+// with Up and Down) and Enter saves the range.
+TEST_F(OrderHistoryPageTest, ArrowsMoveTheChosenDaysAndEnterSavesTheRange) {
+    storeFour();
+    open(kWideWidth, kWideHeight);
+    pickDays(std::chrono::year(2024) / 3 / 1, std::chrono::year(2024) / 3 / 1);
+    named("rangeFirstDay").grab_focus();
+    pressKey(*window, GDK_KEY_Left);
+    named("rangeLastDay").grab_focus();
+    for (const guint key : {GDK_KEY_Down, GDK_KEY_Up, GDK_KEY_Right, GDK_KEY_Right}) {
+        pressKey(*window, key);
+    }
+    guint year = 0, month = 0, day = 0;
+    calendar("rangeFirstDay").get_date(year, month, day);
+    EXPECT_EQ(std::tuple(year, month + 1, day), std::tuple(2024U, 2U, 29U));
+    pressKey(*window, GDK_KEY_Return);
+    ASSERT_TRUE(runUntil([&] { return !shown("dateRangeDialog"); }));
+    EXPECT_EQ(labelOf("dateRangeText"), "2024-02-29-2024-03-03");
+    ASSERT_TRUE(runUntil([&] { return cardNames().size() == 2u; }));
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"kvel 1-0001", "kvel 1-0003"}));
 }
 
 // With no order on the tab: the wide layout keeps the list pane bare and shows the animation

@@ -1,5 +1,6 @@
 #include "widget_lookup.h"
 
+#include "key_tap.h"
 #include "main_loop_until.h"
 
 // Last: the X headers define names such as None and Status.
@@ -92,12 +93,16 @@ void pointerClickAt(Gtk::Widget& widget, int x, int y) {
     flushMainLoop();
 }
 
-void pressKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs) {
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+namespace {
+
+void sendKey(GdkEventType type, Gtk::Window& window, guint keyval, std::uint32_t timeMs,
+             GdkModifierType modifiers) {
+    GdkEvent* event = gdk_event_new(type);
     event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
     event->key.send_event = TRUE;
     event->key.time = timeMs;
     event->key.keyval = keyval;
+    event->key.state = modifiers;
     // Key bindings (Tab, Enter activating a field) match on the key code, as a real key press
     // carries it.
     GdkKeymapKey* keys = nullptr;
@@ -114,6 +119,17 @@ void pressKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs) {
     gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
     gtk_main_do_event(event);
     gdk_event_free(event);
+}
+
+}  // namespace
+
+void pressKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs, GdkModifierType modifiers) {
+    sendKey(GDK_KEY_PRESS, window, keyval, timeMs, modifiers);
+}
+
+void tapKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs, GdkModifierType modifiers) {
+    sendKey(GDK_KEY_PRESS, window, keyval, timeMs, modifiers);
+    sendKey(GDK_KEY_RELEASE, window, keyval, timeMs, modifiers);
 }
 
 }  // namespace pos::test

@@ -27,7 +27,8 @@ void clickAt(Gtk::Widget& widget, double x, double y);
 // the X server, not the test, decides which window takes the click, as it does for a cashier.
 void pointerClickAt(Gtk::Widget& widget, int x, int y);
 // A key press as the keyboard (or a keyboard-wedge scanner) delivers it to the window, at the
-// given event time in milliseconds.
-void pressKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs = GDK_CURRENT_TIME);
+// given event time in milliseconds, with the modifiers held (Ctrl, Shift).
+void pressKey(Gtk::Window& window, guint keyval, std::uint32_t timeMs = GDK_CURRENT_TIME,
+              GdkModifierType modifiers = GdkModifierType(0));
 
 }  // namespace pos::test

@@ -143,7 +143,7 @@ void CartPage::buildAppBar() {
     closeButton_.get_style_context()->add_class("pos-cart-close");
     closeButton_.signal_clicked().connect(sigc::mem_fun(*this, &CartPage::onClose));
     appBarButton(holdButton_, "cartHoldButton", assetIcon("assets/images/remove_shopping_cart.svg"),
-                 "Hold cart");
+                 withShortcut("Hold cart", ShortcutAction::hold).c_str());
     holdButton_.signal_clicked().connect(sigc::mem_fun(*this, &CartPage::onHold));
     appBar_.pack_start(back_, Gtk::PACK_SHRINK);
     appBar_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
@@ -228,6 +228,10 @@ void CartPage::onAttached() {
     closeButton_.get_accessible()->set_name(closeButton_.get_label());
     paymentLabel_.set_text(translate("payment"));
     paymentCell_.get_accessible()->set_name(paymentLabel_.get_text());
+    paymentCell_.set_tooltip_text(
+        withShortcut(paymentLabel_.get_text().raw(), ShortcutAction::payment));
+    customerCell_.set_tooltip_text(
+        withShortcut(translate("selectCustomer"), ShortcutAction::customer));
     for (std::size_t i = 0; i < kActionKeys.size(); ++i) {
         actions_[i].set_label(translate(kActionKeys[i]));
         actions_[i].get_accessible()->set_name(actions_[i].get_label());
@@ -412,6 +416,25 @@ bool CartPage::onKey(const GdkEventKey& event) {
     }
     press(*key);
     return true;
+}
+
+bool CartPage::onShortcut(ShortcutAction action) {
+    if (!attached() || !state_) {
+        return false;
+    }
+    switch (action) {
+        case ShortcutAction::customer:
+            onCustomer();
+            return true;
+        case ShortcutAction::payment:
+            onPayment();
+            return true;
+        case ShortcutAction::hold:
+            onHold();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void CartPage::onCustomer() {

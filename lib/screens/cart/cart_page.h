@@ -29,6 +29,8 @@ class CartPage : public Gtk::Box, public Screen {
     ~CartPage() override;
 
     ScanUse scanUse() const override { return ScanUse::addToCart; }
+    // Customer, payment and hold; the dashboard hands them on to the cart beside its grid.
+    bool onShortcut(ShortcutAction action) override;
 
     // Null until the page is attached.
     CartPageState* state() { return state_.get(); }

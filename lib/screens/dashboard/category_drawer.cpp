@@ -46,11 +46,40 @@ void CategoryDrawer::attach(CategoryProvider& categories) {
 void CategoryDrawer::open() {
     show();
     revealer_.set_reveal_child(true);
+    openChanged_.emit(true);
+    // The row of the category shown, so Enter keeps it and the arrows move from there.
+    const std::size_t selected = categories_ ? categories_->selected() : 0;
+    if (selected < rowButtons_.size()) {
+        rowButtons_[selected]->grab_focus();
+    } else if (!rowButtons_.empty()) {
+        rowButtons_.front()->grab_focus();
+    }
 }
 
 void CategoryDrawer::close() {
+    if (!get_visible()) {
+        return;
+    }
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    const bool hadFocus = window && window->get_focus() && window->get_focus()->is_ancestor(*this);
     revealer_.set_reveal_child(false);
     hide();
+    openChanged_.emit(false);
+    if (hadFocus && opener_) {
+        opener_->grab_focus();
+    }
+}
+
+bool CategoryDrawer::on_focus(Gtk::DirectionType direction) {
+    if (Gtk::EventBox::on_focus(direction)) {
+        return true;
+    }
+    if (!get_visible() || rowButtons_.empty()) {
+        return false;
+    }
+    const bool forward = direction == Gtk::DIR_TAB_FORWARD || direction == Gtk::DIR_DOWN;
+    (forward ? rowButtons_.front() : rowButtons_.back())->grab_focus();
+    return true;
 }
 
 bool CategoryDrawer::on_button_press_event(GdkEventButton*) {

@@ -20,12 +20,19 @@ class CategoryDrawer : public Gtk::EventBox {
     ~CategoryDrawer() override;
 
     void attach(CategoryProvider& categories);
+    // The control that opens the drawer (it lives as long as the drawer): the keyboard focus
+    // goes back to it when the drawer closes.
+    void setOpener(Gtk::Widget& opener) { opener_ = &opener; }
+    // Emitted with true as the drawer opens and false as it closes, before the focus moves.
+    sigc::signal<void(bool)>& signalOpenChanged() { return openChanged_; }
     void open();
     void close();
     bool isOpen() const { return get_visible(); }
 
   protected:
     bool on_button_press_event(GdkEventButton* event) override;
+    // Tab goes round the rows while the drawer is open.
+    bool on_focus(Gtk::DirectionType direction) override;
 
   private:
     void rebuildRows();
@@ -40,6 +47,8 @@ class CategoryDrawer : public Gtk::EventBox {
     Gtk::ScrolledWindow scroll_;
     Gtk::Box rows_{Gtk::ORIENTATION_VERTICAL};
     std::vector<std::unique_ptr<Gtk::Button>> rowButtons_;
+    Gtk::Widget* opener_ = nullptr;
+    sigc::signal<void(bool)> openChanged_;
     sigc::connection changed_;
 };
 

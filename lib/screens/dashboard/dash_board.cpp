@@ -72,6 +72,10 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
     appBar_.get_style_context()->add_class("pos-app-bar");
     iconButton(menuButton_, "menuButton", "open-menu-symbolic", "Categories");
     menuButton_.signal_clicked().connect([this] { drawer_.open(); });
+    drawer_.setOpener(menuButton_);
+    // The screen beneath the open drawer takes no keys: Tab stays in the drawer and the cart's
+    // keys (arrows, digits) do not reach the cart.
+    drawer_.signalOpenChanged().connect([this](bool open) { column_.set_sensitive(!open); });
     title_.set_name("appBarTitle");
     title_.set_xalign(0.0F);
     title_.set_ellipsize(Pango::ELLIPSIZE_END);
@@ -101,7 +105,8 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
     cartBadge_.add(cartButton_);
     cartBadge_.add_overlay(badge_);
     cartBadge_.set_overlay_pass_through(badge_, true);
-    iconButton(holdButton_, "holdButton", "assets/images/remove_shopping_cart.svg", "Hold");
+    iconButton(holdButton_, "holdButton", "assets/images/remove_shopping_cart.svg",
+               withShortcut("Hold", ShortcutAction::hold).c_str());
     holdButton_.signal_clicked().connect([this] { askToHoldCart(context()); });
     iconButton(deleteButton_, "deleteButton", "user-trash-symbolic", "Delete");
     deleteButton_.signal_clicked().connect(sigc::mem_fun(*this, &DashBoard::showDeleteDialog));
@@ -143,6 +148,9 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
         button.set_relief(Gtk::RELIEF_NONE);
         button.get_accessible()->set_name(kTabs[tab].label);
         button.get_style_context()->add_class("pos-tab-button");
+        if (tab == order) {
+            button.set_tooltip_text(withShortcut(kTabs[tab].label, ShortcutAction::orderHistory));
+        }
         button.signal_toggled().connect([this, tab] {
             if (!switching_) {
                 selectTab(tab);
@@ -357,6 +365,34 @@ bool DashBoard::onBack() {
     }
     drawer_.close();
     return true;
+}
+
+bool DashBoard::onShortcut(ShortcutAction action) {
+    if (!home_) {
+        return false;
+    }
+    switch (action) {
+        case ShortcutAction::search:
+            drawer_.close();
+            selectTab(home);
+            home_->openSearch();
+            return true;
+        case ShortcutAction::orderHistory:
+            drawer_.close();
+            selectTab(order);
+            return true;
+        case ShortcutAction::customer:
+        case ShortcutAction::payment:
+        case ShortcutAction::hold:
+            // The sale in progress, whichever tab is shown: its cart sits beside the grid.
+            drawer_.close();
+            selectTab(home);
+            return home_->cartPage().onShortcut(action);
+        case ShortcutAction::print:
+            return selected_ == order && orders_.onShortcut(action);
+        default:
+            return false;
+    }
 }
 
 DashBoardFlow::Front DashBoard::front() const {

@@ -35,6 +35,8 @@ class DashBoard : public Gtk::Box, public Screen {
     ScanUse scanUse() const override;
     // The category drawer closes on back.
     bool onBack() override;
+    // Search, the sale's customer, payment and hold, and the order history.
+    bool onShortcut(ShortcutAction action) override;
 
     int selectedTab() const { return selected_; }
     void selectTab(int tab);

@@ -11,11 +11,15 @@ bool isEnter(guint keyval) {
     return keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
 }
 
-// Escape, Tab, arrows and function keys; not Shift and the other modifiers, which come with
-// the capitals a scanner types.
+// Escape, Tab, arrows, function keys and Ctrl or Alt combinations; not Shift and the other
+// modifiers, which come with the capitals a scanner types.
 bool isCommand(const GdkEventKey& event) {
     if (event.is_modifier || isEnter(event.keyval)) {
         return false;
+    }
+    // A scanner never holds Ctrl or Alt: such a key is a shortcut and goes on at once.
+    if (event.state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) {
+        return true;
     }
     const gunichar character = gdk_keyval_to_unicode(event.keyval);
     return character == 0 || character < 0x20 || character == 0x7f;

@@ -32,7 +32,11 @@ Gtk::Button& floatingButton(Gtk::Button& button, const char* name, const char* i
 
 HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowServices services,
                    ImageCache& images)
-    : cart_(cart), categories_(categories), bloc_(std::move(services)), grid_(images) {
+    : cart_(cart),
+      categories_(categories),
+      images_(images),
+      bloc_(std::move(services)),
+      grid_(images) {
     set_name("HomePage");
     body_.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
     body_.add(empty_, "empty");
@@ -73,9 +77,8 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
         });
     floatingButton(search_, "searchButton", "system-search-symbolic", "Search")
         .signal_clicked()
-        .connect([this, &images] {
-            issue(context().navigator().push(std::make_unique<SearchPage>(images)));
-        });
+        .connect(sigc::mem_fun(*this, &HomePage::openSearch));
+    search_.set_tooltip_text(withShortcut("Search", ShortcutAction::search));
     buttons_.set_name("floatingButtons");
     buttons_.pack_start(sync_, Gtk::PACK_SHRINK);
     buttons_.pack_start(search_, Gtk::PACK_SHRINK);
@@ -89,6 +92,12 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
     failureBar_.hide();
     body_.set_visible_child(empty_);
     bloc_.stream().listen([this](const Response<ProductList>& value) { show(value); });
+}
+
+void HomePage::openSearch() {
+    if (attached()) {
+        issue(context().navigator().push(std::make_unique<SearchPage>(images_)));
+    }
 }
 
 void HomePage::onAttached() {

@@ -33,6 +33,8 @@ class HomePage : public Gtk::Overlay, public Screen {
     void show(const Response<ProductList>& value);
 
     ProductGrid& grid() { return grid_; }
+    CartPage& cartPage() { return cartPage_; }
+    void openSearch();
     const ProductArea& area() const { return area_; }
     // "empty", "loading" or "products".
     Glib::ustring shownBody() const { return body_.get_visible_child_name(); }
@@ -50,6 +52,7 @@ class HomePage : public Gtk::Overlay, public Screen {
 
     CartCountNotifier& cart_;
     CategoryProvider& categories_;
+    ImageCache& images_;
     HomeBloc bloc_;
     ProductList catalogue_;
     std::size_t filteredCategory_ = 0;

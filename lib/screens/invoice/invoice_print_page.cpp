@@ -106,7 +106,8 @@ void InvoicePrintPage::buildActions() {
         }
     });
 
-    iconButton(printButton_, "printButton", "document-print-symbolic", "Print");
+    iconButton(printButton_, "printButton", "document-print-symbolic",
+               withShortcut("Print", ShortcutAction::print).c_str());
     iconButton(shareButton_, "shareButton", "mail-send-symbolic", "Share by mail");
     iconButton(saveButton_, "saveButton", "document-save-symbolic",
                "Save as document.pdf in Documents (replaces the previous one)");
@@ -119,6 +120,16 @@ void InvoicePrintPage::buildActions() {
     appBar_.pack_end(printButton_, Gtk::PACK_SHRINK);
     appBar_.pack_end(formatChoice_, Gtk::PACK_SHRINK);
     appBar_.pack_end(printerButton_, Gtk::PACK_SHRINK);
+}
+
+bool InvoicePrintPage::onShortcut(ShortcutAction action) {
+    // Only once the receipt is there to print.
+    if (action != ShortcutAction::print || !printButton_.get_visible() ||
+        !printButton_.is_sensitive()) {
+        return false;
+    }
+    printButton_.clicked();
+    return true;
 }
 
 void InvoicePrintPage::onAttached() {

@@ -45,6 +45,7 @@ class InvoicePrintPage : public Gtk::Box, public Screen {
     PdfPagesView& pages() { return pages_; }
     PageFormat pageFormat() const { return format_; }
     void setFileOpener(FileOpener opener) { openFile_ = std::move(opener); }
+    bool onShortcut(ShortcutAction action) override;
 
   protected:
     void onAttached() override;

@@ -240,6 +240,11 @@ void LoginPage::removeFocus() {
 
 Task<void> LoginPage::login() {
     auto alive = this->alive();
+    // An empty field refuses the login: the typing goes to it.
+    if (state_.userName().empty() || state_.password().empty()) {
+        (state_.userName().empty() ? userField_ : passwordField_).grab_focus();
+        co_return;
+    }
     removeFocus();
     auto pressing = state_.onLoginPressed();
     auto outcome = co_await pressing;
@@ -255,6 +260,8 @@ Task<void> LoginPage::login() {
     snacks.removeCurrentSnackBar();
     snacks.showSnackBar(outcome->message.value_or(context().translate("somethingWentWrong")),
                         SnackKind::red);
+    // A refused login: the password again, from the keyboard.
+    passwordField_.grab_focus();
 }
 
 }  // namespace pos

@@ -70,8 +70,23 @@ void OrderConfirmPage::onAttached() {
     orderLine_.set_text(context().translate("orderId") + ": " + name);
     newOrder_.set_label(context().translate("newOrder"));
     invoice_.set_label(context().translate("invoice"));
+    newOrder_.set_tooltip_text(withShortcut(newOrder_.get_label().raw(), ShortcutAction::newSale));
+    invoice_.set_tooltip_text(withShortcut(invoice_.get_label().raw(), ShortcutAction::print));
     // Enter starts the next sale.
     afterFrame([this] { newOrder_.grab_focus(); });
+}
+
+bool OrderConfirmPage::onShortcut(ShortcutAction action) {
+    switch (action) {
+        case ShortcutAction::newSale:
+            onNewOrder();
+            return true;
+        case ShortcutAction::print:
+            onInvoice();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void OrderConfirmPage::onNewOrder() {

@@ -16,6 +16,7 @@ class OrderConfirmPage : public Gtk::Box, public Screen {
     OrderConfirmPage(Customer customer, OrderModel order);
 
     const OrderModel& order() const { return order_; }
+    bool onShortcut(ShortcutAction action) override;
 
   protected:
     void onAttached() override;

@@ -25,6 +25,38 @@ void showDay(Gtk::Calendar& calendar, year_month_day day) {
     calendar.select_day(unsigned(day.day()));
 }
 
+// Arrows move the chosen day itself, a day or a week at a time and across months, so the
+// keyboard alone picks the range; other keys keep their usual meaning.
+bool stepDay(Gtk::Calendar& calendar, guint keyval) {
+    int step = 0;
+    switch (keyval) {
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            step = -1;
+            break;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            step = 1;
+            break;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
+            step = -7;
+            break;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down:
+            step = 7;
+            break;
+        default:
+            return false;
+    }
+    const year_month_day day = dayOf(calendar);
+    if (!day.ok()) {
+        return false;
+    }
+    showDay(calendar, year_month_day(std::chrono::sys_days(day) + std::chrono::days(step)));
+    return true;
+}
+
 // The two calendars, their days checked against the offer before Save takes them.
 class RangeDialog : public Gtk::Box {
   public:
@@ -53,6 +85,9 @@ class RangeDialog : public Gtk::Box {
             calendar->signal_month_changed().connect(sigc::mem_fun(*this, &RangeDialog::check));
             calendar->signal_day_selected_double_click().connect(
                 sigc::mem_fun(*this, &RangeDialog::save));
+            calendar->signal_key_press_event().connect(
+                [calendar](GdkEventKey* event) { return stepDay(*calendar, event->keyval); },
+                false);
         }
         cancel_.set_label(offer_.cancel);
         cancel_.set_name("rangeCancel");

@@ -108,12 +108,20 @@ OrderDetail::OrderDetail(Mode mode, std::optional<std::string> name)
 
 OrderDetail::~OrderDetail() = default;
 
+bool OrderDetail::onShortcut(ShortcutAction action) {
+    if (action != ShortcutAction::print || !printButton_.get_visible()) {
+        return false;
+    }
+    printButton_.clicked();
+    return true;
+}
+
 void OrderDetail::onAttached() {
     appBar_.title().set_text(translate("orderDetails"));
     syncLabel_.set_text(translate("syncOrder"));
     syncButton_.get_accessible()->set_name(syncLabel_.get_text());
     printButton_.get_accessible()->set_name("Print");
-    printButton_.set_tooltip_text("Print");
+    printButton_.set_tooltip_text(withShortcut("Print", ShortcutAction::print));
     // A send started before the screen was shown again keeps its progress on the button.
     for (auto& [name, block] : blocks_) {
         keep(block->signalSendingChanged().connect(

@@ -33,6 +33,7 @@ class OrderDetail : public Gtk::Box, public Screen {
     const std::optional<OrderModel>& model() const { return model_; }
     bool loaded() const { return loadedName_.has_value() && loadedName_ == name_; }
     bool sending() const;
+    bool onShortcut(ShortcutAction action) override;
 
   protected:
     void onAttached() override;

@@ -128,7 +128,7 @@ OrderPage::OrderPage()
     printButton_.set_name("printButton");
     printButton_.set_image_from_icon_name("document-print-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
     printButton_.get_style_context()->add_class("pos-floating-button");
-    printButton_.set_tooltip_text("Print");
+    printButton_.set_tooltip_text(withShortcut("Print", ShortcutAction::print));
     printButton_.get_accessible()->set_name("Print");
     printButton_.set_halign(Gtk::ALIGN_END);
     printButton_.set_valign(Gtk::ALIGN_END);
@@ -153,6 +153,14 @@ OrderPage::OrderPage()
 }
 
 OrderPage::~OrderPage() = default;
+
+bool OrderPage::onShortcut(ShortcutAction action) {
+    if (action != ShortcutAction::print || !printButton_.get_visible()) {
+        return false;
+    }
+    printButton_.clicked();
+    return true;
+}
 
 void OrderPage::onAttached() {
     attachChild(detail_);

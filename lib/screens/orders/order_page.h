@@ -26,6 +26,7 @@ class OrderPage : public Gtk::Box, public Screen {
     OrderList& list() { return list_; }
     OrderDetail& detail() { return detail_; }
     bool wide() const { return wide_; }
+    bool onShortcut(ShortcutAction action) override;
 
   protected:
     void onAttached() override;

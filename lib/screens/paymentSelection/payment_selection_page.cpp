@@ -226,6 +226,10 @@ void PaymentSelectionPage::showMethods(std::vector<PaymentProvider::Line> method
     body_.set_no_show_all(false);
     body_.show_all();
     refresh();
+    // The first method, so Enter ticks it and its amount field takes the keys.
+    if (!rows_.empty()) {
+        rows_.front()->header.grab_focus();
+    }
 }
 
 void PaymentSelectionPage::toggle(std::size_t position) {

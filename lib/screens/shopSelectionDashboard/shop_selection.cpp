@@ -101,6 +101,7 @@ void ShopSelection::onResponse(const Response<LoginResponse>& response) {
         case Status::COMPLETED:
             reply_ = response.data;
             showContent(buildUI(*response.data));
+            afterFrame([this] { focusFirstShop(); });
             break;
         case Status::ERROR: {
             auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
@@ -167,6 +168,9 @@ void ShopSelection::layOutTiles() {
     if (!tiles_ || !reply_) {
         return;
     }
+    auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+    const bool hadFocus =
+        window && window->get_focus() && window->get_focus()->is_ancestor(*tiles_);
     tileWidgets_.clear();
     const std::string agentName = reply_->agentName.value_or("");
     const auto& shops = reply_->posConfig;
@@ -176,6 +180,17 @@ void ShopSelection::layOutTiles() {
         tileWidgets_.push_back(std::move(tile));
     }
     tiles_->show_all();
+    // Tiles laid out again for a new width: the keyboard stays on the first shop.
+    if (hadFocus) {
+        focusFirstShop();
+    }
+}
+
+void ShopSelection::focusFirstShop() {
+    // By the list's order: tiles just made have no place yet to order them by.
+    if (!tileWidgets_.empty()) {
+        tileWidgets_.front()->child_focus(Gtk::DIR_TAB_FORWARD);
+    }
 }
 
 std::unique_ptr<Gtk::Widget> ShopSelection::buildShopUI(const POSConfig& config,

@@ -46,6 +46,8 @@ class ShopSelection : public Gtk::Box, public Screen {
     Gtk::Widget* buildUI(const LoginResponse& reply);
     std::unique_ptr<Gtk::Widget> buildShopUI(const POSConfig& config, const std::string& agentName);
     void layOutTiles();
+    // The first shop's first button, so Enter starts or resumes it.
+    void focusFirstShop();
     void requestShopList();
     Task<void> showLogoutMaterialDialog();
     std::string translate(const char* key) const;
