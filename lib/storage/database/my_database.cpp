@@ -117,17 +117,22 @@ void skippingCorruptRow(const std::string& row, const std::function<void()>& rea
     }
 }
 
+// Each takes the pattern as ?1 and the most rows wanted as ?2 (-1 for all). The indexed forms
+// merge the index's matches of each column in id order and stop at the limit, so a common text
+// costs what its first matches cost instead of collecting every matching id first.
 constexpr const char* kNameOrCode =
-    "SELECT * FROM products WHERE display_name LIKE ?1 OR default_code LIKE ?1 ORDER BY id";
+    "SELECT * FROM products WHERE display_name LIKE ?1 OR default_code LIKE ?1 ORDER BY id "
+    "LIMIT ?2";
 constexpr const char* kNameOrCodeIndexed =
     "SELECT * FROM products WHERE id IN (SELECT rowid FROM products_search WHERE display_name "
-    "LIKE ?1 UNION ALL SELECT rowid FROM products_search WHERE default_code LIKE ?1) "
-    "ORDER BY id";
+    "LIKE ?1 UNION SELECT rowid FROM products_search WHERE default_code LIKE ?1 ORDER BY 1 "
+    "LIMIT ?2) ORDER BY id";
 // Ordered by id: the barcode index must not change the table's natural order.
-constexpr const char* kBarcode = "SELECT * FROM products WHERE barcode LIKE ?1 ORDER BY id";
+constexpr const char* kBarcode =
+    "SELECT * FROM products WHERE barcode LIKE ?1 ORDER BY id LIMIT ?2";
 constexpr const char* kBarcodeIndexed =
     "SELECT * FROM products WHERE id IN (SELECT rowid FROM products_search WHERE barcode "
-    "LIKE ?1) ORDER BY id";
+    "LIKE ?1 ORDER BY rowid LIMIT ?2) ORDER BY id";
 
 // Rows in id order either way, so the index changes nothing but the speed.
 constexpr const char* kCustomerKeyword =
@@ -285,15 +290,9 @@ Task<std::vector<Product>> MyDatabase::searchProducts(const char* operation, con
         operation, Kind::Read,
         [this, scanSql, indexedSql, limit, helps = indexHelps(text),
          pattern = containsPattern(text)](SqliteConnection& db) {
-            std::string sql = searchIndex_ && helps ? indexedSql : scanSql;
-            if (limit) {
-                sql += " LIMIT ?2";
-            }
-            auto statement = db.prepare(sql);
+            auto statement = db.prepare(searchIndex_ && helps ? indexedSql : scanSql);
             statement.bind(1, std::string_view(pattern));
-            if (limit) {
-                statement.bind(2, static_cast<std::int64_t>(*limit));
-            }
+            statement.bind(2, limit ? static_cast<std::int64_t>(*limit) : std::int64_t{-1});
             return readRecords<Product>(statement);
         });
 }

@@ -111,9 +111,14 @@ TEST_F(DatabaseSearchTest, SearchesGiveExactlyWhatAPlainLikeScanGives) {
         EXPECT_EQ(ids(syncWait(db().getProductsQueryBarCode(text))),
                   expected(text, "barcode LIKE ?1"));
         // With a limit: the first of the same matches.
-        Strings first = expected(text, nameOrCode);
-        first.resize(std::min<std::size_t>(first.size(), 1));
-        EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode(text, 1))), first);
+        for (const std::size_t limit : {1u, 2u}) {
+            Strings first = expected(text, nameOrCode);
+            first.resize(std::min(first.size(), limit));
+            EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode(text, limit))), first);
+            first = expected(text, "barcode LIKE ?1");
+            first.resize(std::min(first.size(), limit));
+            EXPECT_EQ(ids(syncWait(db().getProductsQueryBarCode(text, limit))), first);
+        }
     }
     EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("earl"))), (Strings{"1", "2"}));
     EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("crème"))), Strings{"5"});
