@@ -183,7 +183,6 @@ MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
             if (!setupSql_.empty()) {
                 connection->exec(setupSql_);
             }
-            searchIndex_ = hasProductSearchIndex(*connection);
             customerSearchIndex_ = hasCustomerSearchIndex(*connection);
         } catch (const DatabaseError& error) {
             throw DatabaseError("cannot open " + file_.string() + ": " + error.what(),
@@ -288,9 +287,10 @@ Task<std::vector<Product>> MyDatabase::searchProducts(const char* operation, con
                                                       std::optional<std::size_t> limit) {
     return awaited<std::vector<Product>>(
         operation, Kind::Read,
-        [this, scanSql, indexedSql, limit, helps = indexHelps(text),
+        [scanSql, indexedSql, limit, helps = indexHelps(text),
          pattern = containsPattern(text)](SqliteConnection& db) {
-            auto statement = db.prepare(searchIndex_ && helps ? indexedSql : scanSql);
+            // While a download stores products the index is suspended: scan instead.
+            auto statement = db.prepare(helps && productSearchIndexLive(db) ? indexedSql : scanSql);
             statement.bind(1, std::string_view(pattern));
             statement.bind(2, limit ? static_cast<std::int64_t>(*limit) : std::int64_t{-1});
             return readRecords<Product>(statement);
@@ -547,6 +547,35 @@ Task<void> MyDatabase::insertProducts(std::vector<Product>& products) {
             insertRow(db, "INSERT OR REPLACE", "products", row);
         });
     }
+    co_return;
+}
+
+Task<void> MyDatabase::insertProductPage(std::vector<Product>& products, bool replaceStored) {
+    std::vector<Json> rows;
+    rows.reserve(products.size());
+    for (auto& product : products) {
+        storeBooleanAsText(product.toWeight);
+        storeBooleanAsText(product.posCategId);
+        rows.push_back(product.toJson());
+    }
+    issued("insertProductPage", [rows = std::move(rows), replaceStored](SqliteConnection& db) {
+        suspendProductSearchIndex(db);
+        if (replaceStored) {
+            db.exec("DELETE FROM products");
+        }
+        for (const auto& row : rows) {
+            insertRow(db, "INSERT OR REPLACE", "products", row);
+        }
+    });
+    co_return;
+}
+
+Task<void> MyDatabase::finishProductBulkLoad() {
+    issued("finishProductBulkLoad", [](SqliteConnection& db) {
+        if (hasProductSearchIndex(db) && !productSearchIndexLive(db)) {
+            rebuildProductSearchIndex(db);
+        }
+    });
     co_return;
 }
 
