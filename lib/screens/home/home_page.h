@@ -8,6 +8,7 @@
 #include "engine/screen.h"
 #include "flows/flow_services.h"
 #include "flows/home/home_bloc.h"
+#include "flows/home/shown_products.h"
 #include "networking/response.h"
 #include "screens/cart/cart_page.h"
 #include "screens/home/product_area.h"
@@ -52,6 +53,8 @@ class HomePage : public Gtk::Overlay, public Screen {
     CategoryProvider& categories_;
     HomeBloc bloc_;
     ProductList catalogue_;
+    ShownProducts shown_;
+    bool selectionChanged_ = false;
     std::size_t filteredCategory_ = 0;
 
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
