@@ -24,7 +24,7 @@ ordered_json idOrFalse(const Statement& row, int column) {
 }  // namespace
 
 CatalogueService::CatalogueService(Database& db, bool omitTotals)
-    : db_(db), omitTotals_(omitTotals) {}
+    : db_(db), omitTotals_(omitTotals), productIds_(db, "products") {}
 
 ApiReply CatalogueService::categories(const ApiRequest& request) {
     readShopId(request);
@@ -53,13 +53,16 @@ ApiReply CatalogueService::products(const ApiRequest& request) {
     readShopId(request);
     const Page page = readPage(request);
     auto reply = ApiReply::make(true, "Products");
-    if (!omitTotals_) reply.body["product_count"] = count(db_, "SELECT count(*) FROM products");
+    if (!omitTotals_) reply.body["product_count"] = productIds_.size();
     auto list = ordered_json::array();
+    // A page starts at the id found at its offset, so a far page costs what the first does.
+    const auto first = productIds_.at(page.offset);
     auto query = db_.prepare(
         "SELECT p.id, p.uom_id, u.name, p.discount, p.to_weight, p.barcode, p.categ_id, "
         "p.has_image, p.list_price, p.tax_rate, p.name, p.default_code "
-        "FROM products p LEFT JOIN uoms u ON u.id = p.uom_id ORDER BY p.id LIMIT ? OFFSET ?");
-    query.bindAll(page.limit, page.offset);
+        "FROM products p LEFT JOIN uoms u ON u.id = p.uom_id WHERE p.id >= ? ORDER BY p.id "
+        "LIMIT ?");
+    query.bindAll(first.value_or(0), first ? page.limit : 0);
     while (query.step()) {
         const std::int64_t id = query.integer(0);
         const double price = query.real(8);

@@ -2,6 +2,7 @@
 
 #include "api_reply.h"
 #include "api_request.h"
+#include "ordered_ids.h"
 
 namespace pos::backoffice {
 
@@ -22,6 +23,7 @@ class CatalogueService {
   private:
     Database& db_;
     bool omitTotals_;
+    OrderedIds productIds_;
 };
 
 }  // namespace pos::backoffice

@@ -51,17 +51,19 @@ ordered_json orFalse(const Statement& row, int column) {
 }  // namespace
 
 CustomerService::CustomerService(Database& db, bool omitTotals)
-    : db_(db), omitTotals_(omitTotals) {}
+    : db_(db), omitTotals_(omitTotals), customerIds_(db, "customers") {}
 
 ApiReply CustomerService::list(const ApiRequest& request) {
     readShopId(request);
     const Page page = readPage(request);
     auto reply = ApiReply::make(true, "Customers");
     auto customers = ordered_json::array();
+    // A page starts at the id found at its offset, so a far page costs what the first does.
+    const auto first = customerIds_.at(page.offset);
     auto query = db_.prepare(
         "SELECT id, name, street, state_id, city, vat, country_id, pricelist_id, phone, zip, "
-        "email, barcode, mobile, write_date FROM customers ORDER BY id LIMIT ? OFFSET ?");
-    query.bindAll(page.limit, page.offset);
+        "email, barcode, mobile, write_date FROM customers WHERE id >= ? ORDER BY id LIMIT ?");
+    query.bindAll(first.value_or(0), first ? page.limit : 0);
     while (query.step()) {
         ordered_json customer;
         customer["id"] = query.integer(0);
@@ -82,11 +84,7 @@ ApiReply CustomerService::list(const ApiRequest& request) {
         customers.push_back(std::move(customer));
     }
     reply.body["customers"] = std::move(customers);
-    if (!omitTotals_) {
-        auto count = db_.prepare("SELECT count(*) FROM customers");
-        count.step();
-        reply.body["customer_count"] = count.integer(0);
-    }
+    if (!omitTotals_) reply.body["customer_count"] = customerIds_.size();
     return reply;
 }
 
@@ -100,6 +98,7 @@ ApiReply CustomerService::create(const ApiRequest& request) {
                  form.phone, form.email, form.barcode, nowText())
         .run();
     const std::int64_t id = db_.lastInsertId();
+    customerIds_.append(id);
     auto reply = ApiReply::make(true, "Customer " + form.name + " created");
     reply.body["partner_id"] = id;
     return reply;

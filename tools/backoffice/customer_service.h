@@ -4,6 +4,7 @@
 
 #include "api_reply.h"
 #include "api_request.h"
+#include "ordered_ids.h"
 
 namespace pos::backoffice {
 
@@ -21,6 +22,7 @@ class CustomerService {
   private:
     Database& db_;
     bool omitTotals_;
+    OrderedIds customerIds_;
 };
 
 }  // namespace pos::backoffice

@@ -175,6 +175,8 @@ Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
             continue;
         }
         if (++failures >= kPageAttempts) {
+            // Searches find what was stored while the cashier decides whether to retry.
+            issue(services.db.finishProductBulkLoad());
             gaveUp_ = GaveUp{units, replaceStored};
             downloading_ = false;
             stream_.add(Response<ProductList>::error(kSomethingWentWrong));
@@ -191,6 +193,7 @@ Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
 HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, const Units& units,
                                                       bool& replaceStored) {
     if (!reply.succeeded()) {
+        issue(services_.db.finishProductBulkLoad());
         return PageOutcome::Stop;
     }
     std::vector<Product> page = std::move(reply.products).value_or(std::vector<Product>{});
@@ -203,11 +206,8 @@ HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, con
         addUOMList(*units, page);
     }
     productTotal_ = reply.productCount;
-    if (replaceStored) {
-        issue(services_.db.deleteProduct());
-        replaceStored = false;
-    }
-    issue(services_.db.insertProducts(page));
+    issue(services_.db.insertProductPage(page, replaceStored));
+    replaceStored = false;
     products_->reserve(products_->size() + page.size());
     for (auto& product : page) {
         products_->push_back(std::make_shared<Product>(std::move(product)));
@@ -215,6 +215,7 @@ HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, con
     // A server whose count runs ahead of its rows would otherwise be asked for ever.
     if (emptyPage || reachedTotal(productTotal_, productOffset_)) {
         issue(services_.db.setCatalogueDownloadOffset(std::nullopt));
+        issue(services_.db.finishProductBulkLoad());
         emitProducts(true);
         return PageOutcome::Last;
     }

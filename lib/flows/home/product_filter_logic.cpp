@@ -86,7 +86,11 @@ void filterPriceList(ProductRecords products, const CategoryProvider& categories
 
 std::vector<std::shared_ptr<Product>> filterProductList(const ProductList& list,
                                                         const CategoryProvider& categories) {
-    const ProductRecords products = list.view();
+    return filterProducts(list.view(), categories);
+}
+
+std::vector<std::shared_ptr<Product>> filterProducts(ProductRecords products,
+                                                     const CategoryProvider& categories) {
     filterPriceList(products, categories);
     const std::size_t position = categories.selected();
     if (position == 0 || position >= categories.categories().size()) {

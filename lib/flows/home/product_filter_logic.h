@@ -26,5 +26,8 @@ void filterPriceList(ProductRecords products, const CategoryProvider& categories
 // then those of the selected category (all of them for "All Products").
 std::vector<std::shared_ptr<Product>> filterProductList(const ProductList& list,
                                                         const CategoryProvider& categories);
+// The same for some of the records (those a page added).
+std::vector<std::shared_ptr<Product>> filterProducts(ProductRecords products,
+                                                     const CategoryProvider& categories);
 
 }  // namespace pos

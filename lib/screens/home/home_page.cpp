@@ -6,7 +6,7 @@
 #include "customWidgets/offline_notice.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
-#include "flows/home/product_filter_logic.h"
+#include "flows/home/shown_products.h"
 #include "flows/request_messages.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
@@ -86,8 +86,10 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
     signal_get_child_position().connect(sigc::mem_fun(*this, &HomePage::placeButtons), false);
 
     grid_.signalTapped().connect(sigc::mem_fun(*this, &HomePage::onTapped));
-    categoriesChanged_ =
-        categories_.signalChanged().connect(sigc::mem_fun(*this, &HomePage::scheduleFilter));
+    categoriesChanged_ = categories_.signalChanged().connect([this] {
+        selectionChanged_ = true;
+        scheduleFilter();
+    });
     show_all();
     failureBar_.hide();
     body_.set_visible_child(empty_);
@@ -148,7 +150,12 @@ void HomePage::scheduleFilter() {
 }
 
 void HomePage::applyFilter() {
-    grid_.setProducts(filterProductList(catalogue_, categories_));
+    auto change = shown_.update(catalogue_, categories_, std::exchange(selectionChanged_, false));
+    if (change.replace) {
+        grid_.setProducts(std::move(change.products));
+    } else {
+        grid_.appendProducts(change.products);
+    }
     if (categories_.selected() != filteredCategory_) {
         filteredCategory_ = categories_.selected();
         grid_.scrollToTop();

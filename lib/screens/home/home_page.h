@@ -8,6 +8,7 @@
 #include "engine/screen.h"
 #include "flows/flow_services.h"
 #include "flows/home/home_bloc.h"
+#include "flows/home/shown_products.h"
 #include "networking/response.h"
 #include "screens/cart/cart_page.h"
 #include "screens/home/product_area.h"
@@ -55,6 +56,8 @@ class HomePage : public Gtk::Overlay, public Screen {
     ImageCache& images_;
     HomeBloc bloc_;
     ProductList catalogue_;
+    ShownProducts shown_;
+    bool selectionChanged_ = false;
     std::size_t filteredCategory_ = 0;
 
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};

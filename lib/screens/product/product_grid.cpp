@@ -64,6 +64,15 @@ void ProductGrid::setProducts(Products products) {
     queue_allocate();
 }
 
+void ProductGrid::appendProducts(const Products& more) {
+    if (more.empty()) {
+        return;
+    }
+    products_.insert(products_.end(), more.begin(), more.end());
+    bindVisible();
+    queue_allocate();
+}
+
 void ProductGrid::scrollToTop() {
     adjustment_->set_value(0);
 }

@@ -33,6 +33,8 @@ class ProductGrid : public Gtk::Container {
 
     // The products to show, in order. The scroll position is kept (within the new length).
     void setProducts(Products products);
+    // More products after those shown; the tiles in view keep what they show.
+    void appendProducts(const Products& more);
     const Products& products() const { return products_; }
     void scrollToTop();
 

@@ -115,7 +115,9 @@ void addSearchIndex(SqliteConnection& db, const std::string& table, const char* 
     const std::string index = table + "_search";
     try {
         db.exec("SAVEPOINT search_index");
-        bool fresh = !exists(db, "table", index.c_str());
+        // Without its insert trigger the index was left behind by a bulk load that never ended.
+        bool fresh = !exists(db, "table", index.c_str()) ||
+                     !exists(db, "trigger", (index + "_insert").c_str());
         db.exec(sql);
         if (fresh) {
             db.exec("INSERT INTO " + index + "(" + index + ") VALUES ('rebuild')");
@@ -162,6 +164,22 @@ void prepareDatabase(SqliteConnection& db) {
 
 bool hasProductSearchIndex(SqliteConnection& db) {
     return exists(db, "table", "products_search");
+}
+
+bool productSearchIndexLive(SqliteConnection& db) {
+    return exists(db, "trigger", "products_search_insert");
+}
+
+void suspendProductSearchIndex(SqliteConnection& db) {
+    db.exec(
+        "DROP TRIGGER IF EXISTS products_search_insert; "
+        "DROP TRIGGER IF EXISTS products_search_delete; "
+        "DROP TRIGGER IF EXISTS products_search_update");
+}
+
+void rebuildProductSearchIndex(SqliteConnection& db) {
+    db.exec(kProductSearchIndex);
+    db.exec("INSERT INTO products_search(products_search) VALUES ('rebuild')");
 }
 
 bool hasCustomerSearchIndex(SqliteConnection& db) {

@@ -17,4 +17,12 @@ void prepareDatabase(SqliteConnection& db);
 bool hasProductSearchIndex(SqliteConnection& db);
 bool hasCustomerSearchIndex(SqliteConnection& db);
 
+// A bulk load of products stops the index following the table (each row would otherwise update
+// it one at a time) and builds it once from the table afterwards. A file opened while the index
+// is suspended has it rebuilt at opening.
+void suspendProductSearchIndex(SqliteConnection& db);
+// Whether the index follows the table now (false while suspended, or without an index).
+bool productSearchIndexLive(SqliteConnection& db);
+void rebuildProductSearchIndex(SqliteConnection& db);
+
 }  // namespace pos

@@ -117,17 +117,22 @@ void skippingCorruptRow(const std::string& row, const std::function<void()>& rea
     }
 }
 
+// Each takes the pattern as ?1 and the most rows wanted as ?2 (-1 for all). The indexed forms
+// merge the index's matches of each column in id order and stop at the limit, so a common text
+// costs what its first matches cost instead of collecting every matching id first.
 constexpr const char* kNameOrCode =
-    "SELECT * FROM products WHERE display_name LIKE ?1 OR default_code LIKE ?1 ORDER BY id";
+    "SELECT * FROM products WHERE display_name LIKE ?1 OR default_code LIKE ?1 ORDER BY id "
+    "LIMIT ?2";
 constexpr const char* kNameOrCodeIndexed =
     "SELECT * FROM products WHERE id IN (SELECT rowid FROM products_search WHERE display_name "
-    "LIKE ?1 UNION ALL SELECT rowid FROM products_search WHERE default_code LIKE ?1) "
-    "ORDER BY id";
+    "LIKE ?1 UNION SELECT rowid FROM products_search WHERE default_code LIKE ?1 ORDER BY 1 "
+    "LIMIT ?2) ORDER BY id";
 // Ordered by id: the barcode index must not change the table's natural order.
-constexpr const char* kBarcode = "SELECT * FROM products WHERE barcode LIKE ?1 ORDER BY id";
+constexpr const char* kBarcode =
+    "SELECT * FROM products WHERE barcode LIKE ?1 ORDER BY id LIMIT ?2";
 constexpr const char* kBarcodeIndexed =
     "SELECT * FROM products WHERE id IN (SELECT rowid FROM products_search WHERE barcode "
-    "LIKE ?1) ORDER BY id";
+    "LIKE ?1 ORDER BY rowid LIMIT ?2) ORDER BY id";
 
 // Rows in id order either way, so the index changes nothing but the speed.
 constexpr const char* kCustomerKeyword =
@@ -178,7 +183,6 @@ MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
             if (!setupSql_.empty()) {
                 connection->exec(setupSql_);
             }
-            searchIndex_ = hasProductSearchIndex(*connection);
             customerSearchIndex_ = hasCustomerSearchIndex(*connection);
         } catch (const DatabaseError& error) {
             throw DatabaseError("cannot open " + file_.string() + ": " + error.what(),
@@ -335,17 +339,12 @@ Task<std::vector<Product>> MyDatabase::searchProducts(const char* operation, con
                                                       std::optional<std::size_t> limit) {
     return awaited<std::vector<Product>>(
         operation, Kind::Read,
-        [this, scanSql, indexedSql, limit, helps = indexHelps(text),
+        [scanSql, indexedSql, limit, helps = indexHelps(text),
          pattern = containsPattern(text)](SqliteConnection& db) {
-            std::string sql = searchIndex_ && helps ? indexedSql : scanSql;
-            if (limit) {
-                sql += " LIMIT ?2";
-            }
-            auto statement = db.prepare(sql);
+            // While a download stores products the index is suspended: scan instead.
+            auto statement = db.prepare(helps && productSearchIndexLive(db) ? indexedSql : scanSql);
             statement.bind(1, std::string_view(pattern));
-            if (limit) {
-                statement.bind(2, static_cast<std::int64_t>(*limit));
-            }
+            statement.bind(2, limit ? static_cast<std::int64_t>(*limit) : std::int64_t{-1});
             return readRecords<Product>(statement);
         });
 }
@@ -608,6 +607,35 @@ Task<void> MyDatabase::insertProducts(std::vector<Product>& products) {
             insertRow(db, "INSERT OR REPLACE", "products", row);
         });
     }
+    co_return;
+}
+
+Task<void> MyDatabase::insertProductPage(std::vector<Product>& products, bool replaceStored) {
+    std::vector<Json> rows;
+    rows.reserve(products.size());
+    for (auto& product : products) {
+        storeBooleanAsText(product.toWeight);
+        storeBooleanAsText(product.posCategId);
+        rows.push_back(product.toJson());
+    }
+    issued("insertProductPage", [rows = std::move(rows), replaceStored](SqliteConnection& db) {
+        suspendProductSearchIndex(db);
+        if (replaceStored) {
+            db.exec("DELETE FROM products");
+        }
+        for (const auto& row : rows) {
+            insertRow(db, "INSERT OR REPLACE", "products", row);
+        }
+    });
+    co_return;
+}
+
+Task<void> MyDatabase::finishProductBulkLoad() {
+    issued("finishProductBulkLoad", [](SqliteConnection& db) {
+        if (hasProductSearchIndex(db) && !productSearchIndexLive(db)) {
+            rebuildProductSearchIndex(db);
+        }
+    });
     co_return;
 }
 

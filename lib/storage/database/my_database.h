@@ -111,6 +111,13 @@ class MyDatabase {
     // Writes. Boolean-or-value fields of the records passed by non-const reference are turned
     // into "1" or "0" on the caller's record when the write is issued.
     Task<void> insertProducts(std::vector<Product>& products);  // issued
+    // Issued. A page of a catalogue download, stored in one step while the search index is
+    // suspended (searches scan the table meanwhile, with the same results); with replaceStored
+    // the stored catalogue is deleted first, in the same step.
+    Task<void> insertProductPage(std::vector<Product>& products, bool replaceStored = false);
+    // Issued. A download's pages are all stored (or it stopped): the search index is built once
+    // from the table. Nothing when no page suspended it.
+    Task<void> finishProductBulkLoad();
     // The offset of the next product page while a catalogue download is unfinished; nothing
     // once it finished (or none ran). Written in turn with the pages, so it never runs ahead of
     // the products stored.
@@ -173,7 +180,6 @@ class MyDatabase {
 
     std::filesystem::path file_;
     std::string setupSql_;
-    bool searchIndex_ = false;          // worker only
     bool customerSearchIndex_ = false;  // worker only
     std::shared_ptr<DatabaseHealth> health_ = std::make_shared<DatabaseHealth>();
     // Worker side: the last write reported failed.

@@ -72,5 +72,19 @@ TEST(BackofficePaging, AnEmptyCatalogueIsOneEmptyPage) {
     }
 }
 
+// Pages are served from the ordered ids read at the first page; a customer created later must
+// still join the end of the list and the total.
+TEST(BackofficePaging, ACustomerCreatedAfterPagingJoinsTheEnd) {
+    BackofficeProcess backoffice({"--products", "0", "--customers", "25"});
+    const PagedEndpoint& customers = kPaged[1];
+    ASSERT_EQ(walk(backoffice, customers, 25).size(), 25u);
+    const auto created = apiCall(backoffice, "POST", "customer/create", R"({"name":"Late"})");
+    ASSERT_EQ(created.status, 200u);
+    const auto id = created.json()["partner_id"].get<long long>();
+    const auto ids = walk(backoffice, customers, 26);
+    ASSERT_EQ(ids.size(), 26u);
+    EXPECT_EQ(ids.back(), id);
+}
+
 }  // namespace
 }  // namespace pos::test

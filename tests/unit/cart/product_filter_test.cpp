@@ -1,4 +1,5 @@
 #include "flows/home/product_filter_logic.h"
+#include "flows/home/shown_products.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,53 @@ TEST_F(ProductFilterTest, ARateThatIsNoNumberAddsNoTax) {
         EXPECT_EQ(record(5)->unitPrice, "12.0");
         EXPECT_EQ(record(5)->priceTaxInclusive, "12.0");
     }
+}
+
+// The grid during a download: each page's products are priced and filtered as they come and
+// follow what is shown; a change of price list or category goes over everything once.
+TEST_F(ProductFilterTest, TheGridsProductsAfterAPriceListChangeDuringADownload) {
+    ShownProducts shown;
+    std::vector<std::int64_t> grid;
+    auto page = [&](bool selectionChanged) {
+        auto change = shown.update({records, records->size()}, *categories, selectionChanged);
+        if (change.replace) grid.clear();
+        for (const auto& product : change.products) grid.push_back(*product->id);
+        return change.replace;
+    };
+    add(5, 7);
+    add(9, "0");
+    EXPECT_TRUE(page(true));
+    EXPECT_EQ(record(5)->unitPrice, "12.0");
+    record(5)->unitPrice = "already shown";
+    add(12, 7);
+    EXPECT_FALSE(page(false));
+    EXPECT_EQ(grid, (std::vector<std::int64_t>{5, 9, 12}));
+    EXPECT_EQ(record(5)->unitPrice, "already shown") << "a page prices only what it adds";
+
+    categories->setSelectedPriceItem(categories->priceLists()[1]);
+    add(6, 7);
+    EXPECT_TRUE(page(true));
+    EXPECT_EQ(grid, (std::vector<std::int64_t>{5, 9, 12, 6}));
+    EXPECT_EQ(record(6)->unitPrice, "9.0") << "the list chosen during the download";
+    EXPECT_EQ(record(5)->unitPrice, "already shown") << "not named by the new list";
+
+    categories->setSelected(1);
+    EXPECT_TRUE(page(true));
+    EXPECT_EQ(grid, (std::vector<std::int64_t>{5, 12, 6}));
+    add(13, "0");
+    add(14, 7);
+    EXPECT_FALSE(page(false));
+    EXPECT_EQ(grid, (std::vector<std::int64_t>{5, 12, 6, 14}));
+    EXPECT_FALSE(page(false));
+    EXPECT_EQ(grid, (std::vector<std::int64_t>{5, 12, 6, 14})) << "nothing new, nothing added";
+
+    // Another load (the sync button) starts over with its own list.
+    auto previous = records;
+    records = std::make_shared<std::vector<std::shared_ptr<Product>>>();
+    add(6, 7);
+    EXPECT_TRUE(page(false));
+    EXPECT_EQ(grid, (std::vector<std::int64_t>{6}));
+    EXPECT_EQ(record(6)->unitPrice, "9.0");
 }
 
 TEST(PriceList, EntriesWithoutProductOrPriceNameNothing) {

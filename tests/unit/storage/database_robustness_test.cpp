@@ -111,9 +111,14 @@ TEST_F(DatabaseSearchTest, SearchesGiveExactlyWhatAPlainLikeScanGives) {
         EXPECT_EQ(ids(syncWait(db().getProductsQueryBarCode(text))),
                   expected(text, "barcode LIKE ?1"));
         // With a limit: the first of the same matches.
-        Strings first = expected(text, nameOrCode);
-        first.resize(std::min<std::size_t>(first.size(), 1));
-        EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode(text, 1))), first);
+        for (const std::size_t limit : {1u, 2u}) {
+            Strings first = expected(text, nameOrCode);
+            first.resize(std::min(first.size(), limit));
+            EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode(text, limit))), first);
+            first = expected(text, "barcode LIKE ?1");
+            first.resize(std::min(first.size(), limit));
+            EXPECT_EQ(ids(syncWait(db().getProductsQueryBarCode(text, limit))), first);
+        }
     }
     EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("earl"))), (Strings{"1", "2"}));
     EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode("crème"))), Strings{"5"});
@@ -132,6 +137,67 @@ TEST_F(DatabaseSearchTest, IndexFollowsReplacedUpdatedAndDeletedProducts) {
     syncWait(db().deleteProduct());
     EXPECT_TRUE(syncWait(db().getProductsQueryDefaultCode("tea")).empty());
     execRaw("INSERT INTO products_search(products_search) VALUES ('integrity-check')");
+}
+
+// A download stores its pages with the index suspended and builds it once at the end; searches
+// give the plain LIKE rows throughout, after the end, and after a till closed half-way.
+TEST_F(DatabaseSearchTest, BulkLoadedPagesAreSearchedExactlyLikeAPlainScan) {
+    const char* adjectives[] = {"Green", "Clean", "Greek", "Golden", "Crème", "Old"};
+    const char* nouns[] = {"Tea", "Cleaner", "Grapes", "Yoghurt", "brûlée", "Loaf"};
+    std::vector<std::vector<Product>> pages;
+    for (int id = 100; id < 2100; ++id) {
+        if ((id - 100) % 20 == 0) pages.emplace_back();
+        pages.back().push_back(makeProduct(
+            id,
+            std::string(adjectives[id % 6]) + " " + nouns[(id / 6) % 6] + " " + std::to_string(id),
+            std::string(nouns[id % 6]).substr(0, 3) + "-" + std::to_string(id),
+            (id % 3 ? "871" : "200") + std::to_string(1000000000 + id * 7)));
+    }
+    const Strings texts = {"Gre",   "Cle",     "gre",   "871",   "8710000", "2000",
+                           "Tea 1", "Loaf 20", "crème", "ÈME b", "Gre_k",   "1%3",
+                           "Yog-",  "999999",  "e",     "G"};
+    const char* nameOrCode = "display_name LIKE ?1 OR default_code LIKE ?1";
+    auto searchesMatchAScan = [&] {
+        for (const auto& text : texts) {
+            SCOPED_TRACE("search text: " + text);
+            for (const std::optional<std::size_t> limit :
+                 {std::optional<std::size_t>(100), std::optional<std::size_t>()}) {
+                Strings names = expected(text, nameOrCode);
+                Strings codes = expected(text, "barcode LIKE ?1");
+                if (limit) {
+                    names.resize(std::min(names.size(), *limit));
+                    codes.resize(std::min(codes.size(), *limit));
+                }
+                EXPECT_EQ(ids(syncWait(db().getProductsQueryDefaultCode(text, limit))), names);
+                EXPECT_EQ(ids(syncWait(db().getProductsQueryBarCode(text, limit))), codes);
+            }
+        }
+    };
+    const char* trigger = "SELECT name FROM sqlite_schema WHERE name = 'products_search_insert'";
+
+    // The first page replaces the eight stored products.
+    for (std::size_t i = 0; i < pages.size() / 2; ++i)
+        issue(db().insertProductPage(pages[i], i == 0));
+    settle();
+    EXPECT_TRUE(column(trigger).empty()) << "the index follows row by row during the load";
+    searchesMatchAScan();
+    EXPECT_EQ(column("SELECT count(*) FROM products"), Strings{"1000"});
+
+    // Closed half-way: the next opening builds the index from what was stored.
+    database.reset();
+    searchesMatchAScan();
+    EXPECT_EQ(column(trigger), Strings{"products_search_insert"});
+    execRaw("INSERT INTO products_search(products_search) VALUES ('integrity-check')");
+
+    for (std::size_t i = pages.size() / 2; i < pages.size(); ++i)
+        issue(db().insertProductPage(pages[i]));
+    issue(db().finishProductBulkLoad());
+    settle();
+    EXPECT_EQ(column(trigger), Strings{"products_search_insert"});
+    EXPECT_EQ(column("SELECT count(*) FROM products"), Strings{"2000"});
+    execRaw("INSERT INTO products_search(products_search) VALUES ('integrity-check')");
+    searchesMatchAScan();
+    EXPECT_TRUE(issuedFailures.empty());
 }
 
 // The customer search goes through its index for three characters or more: the same rows in the
