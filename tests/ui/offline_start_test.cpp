@@ -6,6 +6,7 @@
 
 #include "async/sync_wait.h"
 #include "flows/orderHistory/unsent_order_sender.h"
+#include "flows/request_messages.h"
 #include "flows/splash/offline_mode.h"
 #include "main_loop_until.h"
 #include "models/product/product.h"
@@ -84,7 +85,7 @@ TEST_F(OfflineStartTest, ContinueOfflineOpensTheStoredSessionShownOffline) {
     ASSERT_TRUE(waitForTop("DashBoard"));
     EXPECT_EQ(navigator().depth(), 1U) << "the splash is replaced";
     EXPECT_TRUE(app->read<OfflineMode>().offline());
-    EXPECT_EQ(connectionState(), text("backOfficeOffline"));
+    EXPECT_EQ(connectionState(), text(kBackOfficeOffline));
     EXPECT_TRUE(waitFor("productTile")) << "the stored catalogue";
     saveScreenshot(*window, "dashboard_offline");
 
@@ -92,11 +93,11 @@ TEST_F(OfflineStartTest, ContinueOfflineOpensTheStoredSessionShownOffline) {
     auto& shown = snacks();
     clickButton("syncButton");
     EXPECT_TRUE(
-        runUntil([&] { return shown.currentText() == text("syncNeedsBackOffice"); }, kBound));
+        runUntil([&] { return shown.currentText() == text(kSyncNeedsBackOffice); }, kBound));
     EXPECT_TRUE(waitFor("productTile")) << "the grid keeps its products";
     clickButton("closeButton");
     EXPECT_TRUE(
-        runUntil([&] { return shown.currentText() == text("cashCloseNeedsBackOffice"); }, kBound));
+        runUntil([&] { return shown.currentText() == text(kCashCloseNeedsBackOffice); }, kBound));
     EXPECT_EQ(topName(), "DashBoard");
 }
 
@@ -137,7 +138,7 @@ TEST_F(OfflineStartTest, ASaleMadeOfflineReachesTheBackOfficeOnceItIsBack) {
     show([this](ScreenContext&) { return splash(); });
     clickButton("splashContinueOffline");
     ASSERT_TRUE(waitForTop("DashBoard"));
-    EXPECT_EQ(connectionState(), text("backOfficeOffline"));
+    EXPECT_EQ(connectionState(), text(kBackOfficeOffline));
     Gtk::Widget* tile = waitFor("productTile");
     ASSERT_TRUE(tile);
     pointerClickAt(*tile, 20, 20);
@@ -167,7 +168,7 @@ TEST_F(OfflineStartTest, ASaleMadeOfflineReachesTheBackOfficeOnceItIsBack) {
     auto& offline = app->read<OfflineMode>();
     clock.advance(offline.nextPause());
     ASSERT_TRUE(runUntil([&] { return !offline.offline(); }, kBound));
-    EXPECT_EQ(snacks().currentText(), text("backOfficeBack"));
+    EXPECT_EQ(snacks().currentText(), text(kBackOfficeBack));
     ASSERT_TRUE(runUntil([&] { return sender.unsentCount() == 0; }, kBound));
     EXPECT_EQ(ordersReceived(), 1);
     navigator().goBack();

@@ -10,6 +10,7 @@
 #include "engine/screen_context.h"
 #include "flows/balanceScreen/cash_control_bloc.h"
 #include "flows/balanceScreen/closing_balance_state.h"
+#include "flows/request_messages.h"
 #include "providers/user_provider.h"
 #include "screens/invoice/shift_summary_print.h"
 #include "screens/shopSelectionDashboard/shop_selection.h"
@@ -285,7 +286,7 @@ Task<void> ClosingBalanceScreen::open(ScreenContext& context, LifetimeGuard::Tok
     busy(false);
     if (!reply) {
         // The cashier pressed close: say why nothing opens.
-        context.showSnackBar(context.translate("cashCloseNeedsBackOffice"), SnackKind::red);
+        context.showSnackBar(context.translate(kCashCloseNeedsBackOffice), SnackKind::red);
         co_return;
     }
     Steps steps{

@@ -9,6 +9,7 @@
 #include "customWidgets/offline_notice.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
+#include "flows/request_messages.h"
 #include "screens/customer/add_customer.h"
 #include "screens/customer/edit_customer.h"
 
@@ -259,7 +260,7 @@ bool CustomerSelectionPage::on_key_press_event(GdkEventKey* event) {
 }
 
 Task<void> CustomerSelectionPage::editCustomer(std::size_t index) {
-    if (refusedWhileOffline(context(), "customerNeedsBackOffice")) {
+    if (refusedWhileOffline(context(), kCustomerNeedsBackOffice)) {
         co_return;
     }
     auto alive = this->alive();
@@ -276,7 +277,7 @@ Task<void> CustomerSelectionPage::editCustomer(std::size_t index) {
 }
 
 Task<void> CustomerSelectionPage::addNewCustomer() {
-    if (refusedWhileOffline(context(), "customerNeedsBackOffice")) {
+    if (refusedWhileOffline(context(), kCustomerNeedsBackOffice)) {
         co_return;
     }
     auto alive = this->alive();

@@ -8,6 +8,7 @@
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
 #include "flows/orderHistory/unsent_order_sender.h"
+#include "flows/request_messages.h"
 #include "flows/splash/offline_mode.h"
 #include "helper/asset_bundle.h"
 #include "providers/cart_count_notifier.h"
@@ -211,7 +212,7 @@ void DashBoard::onAttached() {
     auto& offline = context().read<OfflineMode>();
     keep(offline.signalChanged().connect(sigc::mem_fun(*this, &DashBoard::refreshConnectionState)));
     keep(offline.signalBack().connect(
-        [this] { context().showSnackBar(translate("backOfficeBack"), SnackKind::black); }));
+        [this] { context().showSnackBar(translate(kBackOfficeBack), SnackKind::black); }));
     refreshConnectionState();
     routeKeys();
     refresh();
@@ -494,7 +495,7 @@ void DashBoard::refreshConnectionState() {
     unsentCount_.set_text(std::to_string(unsent));
     unsentCount_.set_visible(unsent > 0);
     const std::string state =
-        translate(online ? "online" : (online_ ? "backOfficeOffline" : "offline"));
+        translate(online ? "online" : (online_ ? kBackOfficeOffline : "offline"));
     connectionState_.set_tooltip_text(unsent > 0 ? state + ", " + std::to_string(unsent) + " unsent"
                                                  : state);
     connectionState_.get_accessible()->set_name(connectionState_.get_tooltip_text());

@@ -71,7 +71,7 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
         .signal_clicked()
         .connect([this] {
             // A sync offline would only empty the grid while it waits for pages that never come.
-            if (!refusedWhileOffline(context(), "syncNeedsBackOffice")) {
+            if (!refusedWhileOffline(context(), kSyncNeedsBackOffice)) {
                 issue(bloc_.getUOMList(true));
             }
         });

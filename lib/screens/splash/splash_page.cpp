@@ -221,7 +221,7 @@ void SplashPage::continueOffline(const StoredTill& till) {
     issue(categories.fetchDataFromDb());
     issue(categories.fetchPriceListDataFromDb());
     context().read<OfflineMode>().enter();
-    context().showSnackBar(context().translate("offlineStarted"), SnackKind::black);
+    context().showSnackBar(context().translate(kOfflineStarted), SnackKind::black);
     // No opening count is due: the dashboard asks for none.
     issue(context().navigator().replace(std::make_unique<DashBoard>(std::nullopt)));
 }

@@ -20,7 +20,6 @@ namespace pos {
 class SplashPage : public Gtk::Overlay, public Screen {
   public:
     static constexpr const char* kLoginAgain = "Log in again";
-    static constexpr const char* kContinueOffline = "Continue offline";
     static constexpr int kLogoTop = 200;
     static constexpr int kWideLogo = 248;
     static constexpr int kNarrowLogo = 148;
