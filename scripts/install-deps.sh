@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libxtst-dev dbus dbus-x11 gnome-keyring libsecret-tools
   desktop-file-utils appstream imagemagick fonts-dejavu-core poppler-utils
+  at-spi2-core
+  libatspi2.0-dev
+  libatk-bridge2.0-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -34,6 +34,14 @@ DropDown::DropDown() {
     set_popover(popover_);
 }
 
+void DropDown::setAccessibleLabel(std::string label) {
+    accessibleLabel_ = std::move(label);
+    const std::string face = face_.get_text();
+    get_accessible()->set_name(accessibleLabel_.empty() ? face
+                               : face.empty()           ? accessibleLabel_
+                                                        : accessibleLabel_ + ": " + face);
+}
+
 void DropDown::setEntries(std::vector<std::string> entries, std::optional<std::size_t> chosen) {
     if (chosen && *chosen >= entries.size()) {
         chosen.reset();
@@ -42,7 +50,7 @@ void DropDown::setEntries(std::vector<std::string> entries, std::optional<std::s
     entries_ = std::move(entries);
     shown_ = chosen;
     face_.set_text(shown_ ? entries_[*shown_] : "");
-    get_accessible()->set_name(face_.get_text());
+    setAccessibleLabel(accessibleLabel_);
     if (!sameEntries) {
         for (auto* row : list_.get_children()) {
             gtk_widget_destroy(row->gobj());

@@ -20,6 +20,8 @@ class DropDown : public Gtk::MenuButton {
     void setEntries(std::vector<std::string> entries, std::optional<std::size_t> chosen);
     // The menu's height limit, asked for each time the menu opens.
     void setMenuHeightLimit(std::function<int()> limit) { limit_ = std::move(limit); }
+    // What the choice is about; a screen reader reads it before the chosen entry.
+    void setAccessibleLabel(std::string label);
 
     const std::vector<std::string>& entries() const { return entries_; }
     std::string faceText() const { return face_.get_text(); }
@@ -40,6 +42,7 @@ class DropDown : public Gtk::MenuButton {
     std::optional<std::size_t> shown_;
     std::function<int()> limit_;
     Gtk::Label face_;
+    std::string accessibleLabel_;
     Gtk::Popover popover_;
     Gtk::ScrolledWindow scroller_;
     Gtk::ListBox list_;

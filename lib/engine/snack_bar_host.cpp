@@ -42,6 +42,8 @@ void SnackBarHost::showSnackBar(const std::string& text, SnackKind kind) {
     kind_ = kind;
     style->add_class(kindClass(kind_));
     label_.set_text(text);
+    // Refusals and errors interrupt the screen reader; information waits its turn.
+    label_.setPoliteness(kind == SnackKind::black ? Politeness::polite : Politeness::assertive);
     label_.get_accessible()->set_name(text);
     showing_ = true;
     set_reveal_child(true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "async/clock.h"
+#include "engine/live_label.h"
 
 namespace pos {
 
@@ -33,7 +34,7 @@ class SnackBarHost : public Gtk::Revealer {
   private:
     Clock& clock_;
     Gtk::Box bar_;
-    Gtk::Label label_;
+    LiveLabel label_;
     Timer hideTimer_;
     bool showing_ = false;
     SnackKind kind_ = SnackKind::black;

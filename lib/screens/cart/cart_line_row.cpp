@@ -14,6 +14,7 @@ constexpr const char* kSelected = "pos-cart-line-selected";
 CartLineRow::CartLineRow() {
     set_relief(Gtk::RELIEF_NONE);
     set_can_focus(false);
+    get_accessible()->set_role(Atk::ROLE_LIST_ITEM);
     get_style_context()->add_class("pos-cart-line");
     name_.get_style_context()->add_class("pos-cart-line-name");
     amount_.get_style_context()->add_class("pos-cart-line-amount");
@@ -58,8 +59,14 @@ void CartLineRow::bind(const Product& line, bool selected) {
     setIfChanged(quantity_, quantityText(line));
     setIfChanged(discount_, discountText(line));
     setIfChanged(amount_, amountText(line));
-    if (get_accessible()->get_name() != name) {
-        get_accessible()->set_name(name);
+    // A screen reader reads the whole line: what, how many at what price, and the amount.
+    std::string spoken = name + ", " + quantity_.get_text();
+    if (!discount_.get_text().empty()) {
+        spoken += ", " + discount_.get_text();
+    }
+    spoken += ", " + amount_.get_text();
+    if (get_accessible()->get_name() != spoken) {
+        get_accessible()->set_name(spoken);
     }
     if (selected != selected_) {
         selected_ = selected;

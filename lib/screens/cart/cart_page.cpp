@@ -224,6 +224,8 @@ void CartPage::onAttached() {
     keep(cart_->signalChanged().connect(sigc::mem_fun(*this, &CartPage::refresh)));
     keep(cart_->signalScanned().connect(sigc::mem_fun(*this, &CartPage::onScanned)));
     title_.set_text(translate("cartPage"));
+    lineBox_.get_accessible()->set_role(Atk::ROLE_LIST);
+    lineBox_.get_accessible()->set_name(translate("cartPage"));
     closeButton_.set_label(translate("close"));
     closeButton_.get_accessible()->set_name(closeButton_.get_label());
     paymentLabel_.set_text(translate("payment"));

@@ -9,6 +9,7 @@
 
 #include "async/task.h"
 #include "customWidgets/app_bar.h"
+#include "engine/live_label.h"
 #include "engine/screen.h"
 #include "flows/cart/cart_page_state.h"
 #include "screens/cart/cart_column.h"
@@ -86,7 +87,7 @@ class CartPage : public Gtk::Box, public Screen {
     Gtk::ScrolledWindow lines_;
     std::vector<std::unique_ptr<CartLineRow>> rows_;
     Gtk::Box totals_{Gtk::ORIENTATION_VERTICAL};
-    Gtk::Label total_;
+    LiveLabel total_;
     Gtk::Label taxes_;
     Gtk::Grid keys_;
     Gtk::Button customerCell_;

@@ -9,6 +9,7 @@
 
 #include "async/task.h"
 #include "customWidgets/app_bar.h"
+#include "engine/live_label.h"
 #include "engine/screen.h"
 #include "models/customer/customer.h"
 #include "providers/payment_provider.h"
@@ -94,9 +95,9 @@ class PaymentSelectionPage : public Gtk::Box, public Screen {
     Gtk::Label dueTitle_;
     Gtk::Label dueValue_;
     Gtk::Label paidTitle_;
-    Gtk::Label paidValue_;
+    LiveLabel paidValue_;
     Gtk::Label returnTitle_;
-    Gtk::Label returnValue_;
+    LiveLabel returnValue_;
 
     Gtk::Box bottomBar_{Gtk::ORIENTATION_HORIZONTAL, 12};
     Gtk::Box bottomText_{Gtk::ORIENTATION_VERTICAL};

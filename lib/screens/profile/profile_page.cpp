@@ -146,8 +146,8 @@ ProfilePage::~ProfilePage() = default;
 void ProfilePage::onAttached() {
     cashierLabel_.set_text(context().translate("changeCashier"));
     priceListLabel_.set_text(context().translate("changePriceList"));
-    cashiers_.get_accessible()->set_description(context().translate("changeCashier"));
-    priceLists_.get_accessible()->set_description(context().translate("changePriceList"));
+    cashiers_.setAccessibleLabel(context().translate("changeCashier"));
+    priceLists_.setAccessibleLabel(context().translate("changePriceList"));
     cashiers_.setMenuHeightLimit(
         [this] { return static_cast<int>(windowSize(*this).get_height() / 3.5); });
     priceLists_.setMenuHeightLimit([this] { return windowSize(*this).get_height() / 4; });
