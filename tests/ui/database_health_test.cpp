@@ -95,7 +95,12 @@ TEST_F(DatabaseHealthSplashTest, ADatabaseThatCannotBeUsedStopsTheStartAndSaysWh
         if (std::string(c.name) == "random bytes") {
             saveScreenshot(*window, "splash_database_unusable");
             // A fresh file: retry opens it, checks it and goes on.
-            fs::remove_all(file.parent_path());
+            // The till may still be touching the folder's journal files while it goes.
+            ASSERT_TRUE(runUntil([&] {
+                std::error_code removing;
+                fs::remove_all(file.parent_path(), removing);
+                return !removing;
+            }));
             auto* retry = dynamic_cast<Gtk::Button*>(waitFor("splashRetry"));
             ASSERT_TRUE(retry);
             retry->clicked();
@@ -114,9 +119,11 @@ TEST_F(DatabaseHealthHomeTest, ACatalogueThatCannotBeReadSaysWhyAndRetryReadsAga
     std::string createProducts;
     {
         SqliteConnection raw(db.file());
-        auto statement = raw.prepare("SELECT sql FROM sqlite_master WHERE name = 'products'");
-        ASSERT_TRUE(statement.step());
-        createProducts = statement.column(0).get<std::string>();
+        {
+            auto statement = raw.prepare("SELECT sql FROM sqlite_master WHERE name = 'products'");
+            ASSERT_TRUE(statement.step());
+            createProducts = statement.column(0).get<std::string>();
+        }
         raw.exec("DROP TABLE products");
     }
     ASSERT_NO_FATAL_FAILURE(open(1280, 720));

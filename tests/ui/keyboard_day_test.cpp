@@ -6,6 +6,7 @@
 #include "main_loop_until.h"
 #include "providers/cart_count_notifier.h"
 #include "screens/dashboard/dash_board.h"
+#include "screens/home/home_page.h"
 #include "screens/splash/splash_page.h"
 #include "startup_fixture.h"
 #include "widget_lookup.h"
@@ -105,7 +106,13 @@ TEST_F(KeyboardDayTest, ASaleFromLoginToTheClosingCountWithTheKeyboardAlone) {
     type("100");
     key(GDK_KEY_Return);
     ASSERT_NO_FATAL_FAILURE(waitTop("DashBoard"));
-    ASSERT_TRUE(waitFor("productTile"));
+    // The whole demo catalogue is in before it is searched.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            auto* home = findAs<HomePage>(*window, "HomePage");
+            return home && home->grid().products().size() == 1000;
+        },
+        std::chrono::seconds(90)));
 
     // The shortcuts panel over the selling screen; Escape closes it.
     key(GDK_KEY_question, GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
