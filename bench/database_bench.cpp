@@ -1,6 +1,8 @@
 // Stores, reads and searches a catalogue through MyDatabase and prints each figure beside the
 // raw SQLite floor measured in the same run on the same schema: one prepared statement in one
-// transaction for storing, one prepared SELECT for reading, a plain LIKE scan for searching.
+// transaction for storing with the search index built once afterwards, one prepared SELECT for
+// reading, a plain LIKE scan for searching. The first matches a keystroke shows are printed
+// beside the 10 ms a keystroke may take.
 
 #include <glib.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "async/sync_wait.h"
+#include "storage/database/database_schema.h"
 #include "storage/database/my_database.h"
 
 namespace {
@@ -105,6 +108,7 @@ double rawStore(const Folder& folder, const std::vector<pos::Product>& products)
         "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
     double ms = millisecondsOf([&] {
         raw.exec("BEGIN");
+        pos::suspendProductSearchIndex(raw);
         for (const auto& p : products) {
             auto statement = raw.prepare(sql);
             statement.bind(1, *p.id);
@@ -125,6 +129,7 @@ double rawStore(const Folder& folder, const std::vector<pos::Product>& products)
             statement.bind(16, std::string_view(*p.defaultCode));
             statement.run();
         }
+        pos::rebuildProductSearchIndex(raw);
         raw.exec("COMMIT");
     });
     return ms;
@@ -178,6 +183,23 @@ void storeAndRead(int count) {
         db.drain();  // on disk
     });
     report("insertProducts (stored and synced)", storeMs, rawStoreMs);
+    {
+        // The download's way: pages of 20, the index built once at the end.
+        Folder paged("paged-" + std::to_string(count));
+        pos::MyDatabase pagedDb(paged.file());
+        pos::syncWait(pagedDb.database());
+        auto pages = products;
+        double pagedMs = millisecondsOf([&] {
+            for (std::size_t i = 0; i < pages.size(); i += 20) {
+                std::vector<pos::Product> page(pages.begin() + i,
+                                               pages.begin() + std::min(i + 20, pages.size()));
+                pos::syncWait(pagedDb.insertProductPage(page));
+            }
+            pos::syncWait(pagedDb.finishProductBulkLoad());
+            pagedDb.drain();
+        });
+        report("insertProductPage x20 + index once", pagedMs, rawStoreMs);
+    }
 
     auto rawConnection = openRaw(floor);
     auto& raw = *rawConnection;
@@ -209,6 +231,33 @@ void storeAndRead(int count) {
         });
         report(search.label, oursMs, rawMs);
         std::printf("  (%zu matches, median of 21)\n", found);
+    }
+    std::printf("first %zu matches (a keystroke), median and worst of 21, aim 10 ms:\n",
+                std::size_t{100});
+    struct Prefix {
+        const char* text;
+        bool barcode;
+    };
+    for (const Prefix& prefix :
+         {Prefix{"Gol", false}, Prefix{"Fre", false}, Prefix{"SKU", false},
+          Prefix{"golden mint", false}, Prefix{"SKU-0421", false}, Prefix{"zqx", false},
+          Prefix{"Te", false}, Prefix{"500", true}, Prefix{"5000", true}, Prefix{"4711", true},
+          Prefix{"50000123", true}, Prefix{"999999", true}}) {
+        std::vector<double> times;
+        std::size_t found = 0;
+        for (int i = 0; i < 21; ++i) {
+            times.push_back(millisecondsOf([&] {
+                found = (prefix.barcode
+                             ? pos::syncWait(db.getProductsQueryBarCode(prefix.text, 100))
+                             : pos::syncWait(db.getProductsQueryDefaultCode(prefix.text, 100)))
+                            .size();
+            }));
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("  %-8s \"%s\"%*s median %7.2f ms  worst %7.2f ms  floor 10 ms  (%zu)\n",
+                    prefix.barcode ? "barcode" : "name", prefix.text,
+                    static_cast<int>(12 - std::string(prefix.text).size()), "", times[10],
+                    times.back(), found);
     }
     std::string barcode = *products[count / 2].barcode;
     double rawLookup =
