@@ -223,6 +223,9 @@ TEST_F(HomeBlocTest, ADownloadCutOffGoesOnAtTheNextStart) {
                 "the failing page");
             settle();
         }
+        // The closed till's pending pause runs out and ends its download's coroutines.
+        clock.advance(std::chrono::hours(1));
+        settle();
         own.drain();
         EXPECT_EQ(syncWait(own.getProducts()).size(), std::size_t(cutAt));
         EXPECT_EQ(syncWait(own.getCatalogueDownloadOffset()), cutAt);

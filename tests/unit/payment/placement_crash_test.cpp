@@ -36,6 +36,7 @@ constexpr const char* kFolderVariable = "POS_PLACEMENT_CHILD";
 constexpr const char* kUrlVariable = "POS_PLACEMENT_URL";
 constexpr const char* kRunVariable = "POS_PLACEMENT_RUN";
 constexpr const char* kPlaced = "placed ";
+constexpr const char* kSelling = "selling";
 
 // The till of one run: sells one product at a time, a new product id for every sale, and
 // prints the name of each order once its placement has completed.
@@ -68,6 +69,8 @@ TEST(PlacementCrash, Child) {
     Customer customer;
     customer.id = 42;
 
+    std::printf("%s\n", kSelling);
+    std::fflush(stdout);
     for (std::int64_t sale = 0;; ++sale) {
         if (cart.count() == 0) {
             auto product = std::make_shared<Product>();
@@ -162,6 +165,15 @@ TEST(PlacementCrash, KilledAtRandomPointsKeepsEveryConfirmedOrderOnce) {
         }
         close(out[1]);
         std::string printed;
+        // The random moment counts from the first sale, however slow the start-up (sanitizers).
+        const auto startBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (printed.find(kSelling) == std::string::npos &&
+               std::chrono::steady_clock::now() < startBy) {
+            readLines(
+                out[0], printed,
+                std::min(startBy, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)),
+                false);
+        }
         const auto lifetime = std::chrono::milliseconds(30 + random() % 400);
         readLines(out[0], printed, std::chrono::steady_clock::now() + lifetime, false);
         kill(child, SIGKILL);
