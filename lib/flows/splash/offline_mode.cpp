@@ -15,10 +15,15 @@ namespace pos {
 OfflineMode::OfflineMode(FlowServices services, sigc::signal<void(bool)>& connection, Pauses pauses)
     : services_(std::move(services)), pauses_(pauses), pause_(pauses.first) {
     connection_ = connection.connect([this](bool online) {
-        if (online && offline_ && !asking_) {
-            timer_.cancel();
-            issue(ask());
+        if (!online || !offline_) {
+            return;
         }
+        if (asking_) {
+            askAgain_ = true;
+            return;
+        }
+        timer_.cancel();
+        issue(ask());
     });
 }
 
@@ -69,7 +74,11 @@ Task<void> OfflineMode::ask() {
     }
     if (!answered) {
         pause_ = std::min(pause_ * 2, pauses_.longest);
-        askLater();
+        if (std::exchange(askAgain_, false)) {
+            issue(ask());
+        } else {
+            askLater();
+        }
         co_return;
     }
     if (reply && reply->succeeded()) {

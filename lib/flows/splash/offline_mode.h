@@ -48,6 +48,8 @@ class OfflineMode : public ChangeNotifier {
     Pauses pauses_;
     bool offline_ = false;
     bool asking_ = false;
+    // The network came back while a question was out: ask again as soon as it is answered.
+    bool askAgain_ = false;
     std::chrono::milliseconds pause_;
     Timer timer_;
     sigc::signal<void()> back_;
