@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,175 @@ TEST_F(ScanTest, BurstOnThePaymentSelectionPageIsRefusedAndAddsNothing) {
     clock.advance(std::chrono::seconds(1));
     settle();
     EXPECT_EQ(field.get_text(), "25");
+}
+
+// Key timing each selling screen meets: the same bursts and the same person's digit on every one.
+struct SellingScreen {
+    const char* name;
+    int width;
+    int height;
+    const char* opens;  // the control that brings the screen up, or none for the dashboard
+    bool scansAdd;      // scans add to the cart (else they are refused with a red bar)
+    bool digitsEdit;    // a person's digit edits the selected line
+};
+
+class ScanOnEverySellingScreen : public ScanTest,
+                                 public ::testing::WithParamInterface<SellingScreen> {};
+
+TEST_P(ScanOnEverySellingScreen, ScansAndBrokenScansNeverEditALineAndAPersonsDigitsDo) {
+    const SellingScreen& screen = GetParam();
+    seedProducts(1500);
+    Payment cash;
+    cash.id = 1;
+    cash.name = "Cash";
+    cash.type = "cash";
+    issue(db.insertPayments({cash}));
+    ASSERT_NO_FATAL_FAILURE(open(screen.width, screen.height));
+    fillCartForAnnLee();
+    if (screen.opens) {
+        click("cartButton");
+        ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "CartPage"; }));
+        if (std::string(screen.opens) == "paymentCell") {
+            click("paymentCell");
+            ASSERT_TRUE(
+                runUntil([&] { return navigator().top()->get_name() == "PaymentSelectionPage"; }));
+        }
+    }
+    const auto scanned = [&]() -> std::int64_t {
+        for (const auto& line : cart().products()) {
+            if (line->id == 1234) {
+                return line->unitCount;
+            }
+        }
+        return 0;
+    };
+
+    struct Burst {
+        const char* what;
+        std::vector<std::uint32_t> gaps;  // before each key after the first, then before Enter
+        bool enter;
+    };
+    const std::vector<Burst> bursts = {
+        {"clean", {5, 5, 5, 5, 5, 5}, true},
+        {"one 56 ms gap", {5, 5, 56, 5, 5, 5}, true},
+        {"two stragglers", {5, 100, 5, 5, 80, 5}, true},
+        {"no Enter", {5, 5, 5, 5, 5}, false},
+    };
+    const std::string code = "BC1234";
+    std::uint32_t time = 1000;
+    int scans = 0;
+    for (const auto& burst : bursts) {
+        SCOPED_TRACE(burst.what);
+        snacks().removeCurrentSnackBar();
+        press(gdk_unicode_to_keyval(static_cast<guint32>(code[0])), time);
+        for (std::size_t i = 1; i < code.size(); ++i) {
+            time += burst.gaps[i - 1];
+            press(gdk_unicode_to_keyval(static_cast<guint32>(code[i])), time);
+        }
+        if (burst.enter) {
+            time += burst.gaps.back();
+            press(GDK_KEY_Return, time);
+        }
+        clock.advance(std::chrono::seconds(1));
+        if (burst.enter && screen.scansAdd) {
+            ++scans;
+            ASSERT_TRUE(runUntil([&] { return scanned() == scans; }));
+        } else {
+            ASSERT_TRUE(runUntil([&] { return snacks().isShowing(); }));
+            EXPECT_EQ(snacks().currentKind(), SnackKind::red);
+        }
+        settle();
+        EXPECT_EQ(cart().products()[0]->unitCount, 1) << "the first line was never edited";
+        EXPECT_EQ(scanned(), scans);
+        time += 2000;
+    }
+
+    // A person typing 7 edits the line the last scan selected, where the pad takes keys.
+    const auto before = scanned();
+    press(GDK_KEY_7, time);
+    clock.advance(std::chrono::seconds(1));
+    settle();
+    EXPECT_EQ(scanned(), screen.digitsEdit ? 7 : before);
+    EXPECT_EQ(cart().products()[0]->unitCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScanOnEverySellingScreen,
+    ::testing::Values(SellingScreen{"WideDashboard", 1280, 720, nullptr, true, true},
+                      SellingScreen{"NarrowDashboard", 500, 900, nullptr, true, false},
+                      SellingScreen{"CartPage", 500, 900, "cartButton", true, true},
+                      SellingScreen{"PaymentPage", 500, 900, "paymentCell", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two hundred scans on the cart page, each followed by a person correcting the scanned line's
+// quantity (Backspace, then a digit): every quantity ends as the scans and edits meant.
+TEST_F(ScanTest, TwoHundredScansAmongAPersonsEditsLeaveEveryQuantityRight) {
+    seedProducts(140);
+    ASSERT_NO_FATAL_FAILURE(open(500, 900));
+    cart().addToCart(home().grid().products()[0], false);
+    flushMainLoop();
+    click("cartButton");
+    ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "CartPage"; }));
+
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::uint32_t> fast(2, 30), straggler(31, 100), human(80, 400);
+    std::uniform_int_distribution<int> product(100, 140), digit(1, 9);
+    const int first = *cart().products()[0]->id;
+    std::map<int, std::int64_t> expected{{first, 1}};
+    bool firstEdit = true;
+    std::uint32_t time = 1000;
+    const auto quantity = [&](int id) -> std::int64_t {
+        for (const auto& line : cart().products()) {
+            if (line->id == id) {
+                return line->unitCount;
+            }
+        }
+        return 0;
+    };
+    for (int scan = 0; scan < 200; ++scan) {
+        const int id = product(random);
+        if (id == first) {
+            continue;
+        }
+        const std::string code = "BC" + std::to_string(id) + "\n";
+        std::vector<std::uint32_t> gaps(code.size() - 1);
+        for (auto& gap : gaps) {
+            gap = fast(random);
+        }
+        for (int i = static_cast<int>(random() % 3); i > 0; --i) {
+            gaps[random() % gaps.size()] = straggler(random);
+        }
+        for (std::size_t i = 0; i < code.size(); ++i) {
+            time += i == 0 ? 0 : gaps[i - 1];
+            press(code[i] == '\n' ? GDK_KEY_Return
+                                  : gdk_unicode_to_keyval(static_cast<guint32>(code[i])),
+                  time);
+        }
+        ++expected[id];
+        ASSERT_TRUE(runUntil([&] { return quantity(id) == expected[id]; })) << "scan " << scan;
+
+        // The first delete on the page empties the quantity, later ones drop its last digit;
+        // the first digit replaces, later ones append.
+        const int typed = digit(random);
+        expected[id] = firstEdit ? typed : expected[id] / 10 * 10 + typed;
+        firstEdit = false;
+        time += 600;
+        press(GDK_KEY_BackSpace, time);
+        time += human(random);
+        press(gdk_unicode_to_keyval(static_cast<guint32>('0' + typed)), time);
+        clock.advance(std::chrono::milliseconds(500));
+        settle();
+        ASSERT_EQ(quantity(id), expected[id]) << "edit " << scan;
+        time += 600;
+    }
+    settle();
+    int wrong = 0;
+    for (const auto& [id, count] : expected) {
+        wrong += quantity(id) != count;
+    }
+    std::printf("wrong quantities: %d of %zu lines\n", wrong, expected.size());
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(cart().count(), expected.size());
 }
 
 }  // namespace
