@@ -58,6 +58,10 @@ class SaleKeysTest : public KeyboardShortcutsTest {
         // From another tab the keys still act on the sale.
         key(GDK_KEY_F6);
         EXPECT_EQ(dashboard().selectedTab(), DashBoard::order);
+        key(GDK_KEY_F7);
+        EXPECT_EQ(dashboard().selectedTab(), DashBoard::holdCart);
+        key(GDK_KEY_F8);
+        EXPECT_EQ(dashboard().selectedTab(), DashBoard::more);
         key(GDK_KEY_F3);
         EXPECT_EQ(dashboard().selectedTab(), DashBoard::home);
         ASSERT_TRUE(runUntil([&] { return topName() == "CustomerSelectionPage"; }));
@@ -96,6 +100,8 @@ TEST_F(KeyboardShortcutsTest, ButtonsNameTheirKeysInTheirTooltips) {
              {"paymentCell", "Payment (F4)"},
              {"holdButton", "Hold (F5)"},
              {"orderTab", "Order (F6)"},
+             {"holdCartTab", "Hold cart (F7)"},
+             {"moreTab", "More (F8)"},
          }) {
         EXPECT_EQ(tooltip(name), expected) << name;
     }

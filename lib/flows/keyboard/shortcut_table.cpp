@@ -7,12 +7,14 @@
 namespace pos {
 namespace {
 
-constexpr std::array<Shortcut, 10> kShortcuts{{
+constexpr std::array<Shortcut, 12> kShortcuts{{
     {ShortcutAction::search, "F2", "Search products", {"F2"}},
     {ShortcutAction::customer, "F3", "Choose the customer", {"F3"}},
     {ShortcutAction::payment, "F4", "Take the payment", {"F4"}},
     {ShortcutAction::hold, "F5", "Hold the cart", {"F5"}},
     {ShortcutAction::orderHistory, "F6", "Order history", {"F6"}},
+    {ShortcutAction::heldCarts, "F7", "Held carts", {"F7"}},
+    {ShortcutAction::profile, "F8", "Cashier and price list", {"F8"}},
     {ShortcutAction::newSale, "Ctrl+N", "New sale", {"n", true}},
     {ShortcutAction::print, "Ctrl+P", "Receipt and printing", {"p", true}},
     {ShortcutAction::shortcuts,

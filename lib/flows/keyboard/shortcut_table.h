@@ -14,6 +14,8 @@ enum class ShortcutAction {
     payment,
     hold,
     orderHistory,
+    heldCarts,
+    profile,
     newSale,
     print,
     shortcuts,

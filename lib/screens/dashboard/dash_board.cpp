@@ -1,5 +1,6 @@
 #include "screens/dashboard/dash_board.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -30,13 +31,16 @@ struct TabItem {
     const char* name;
     const char* label;
     const char* icon;
+    // The key that opens the tab; the home tab is where F2 and the sale's keys go.
+    std::optional<ShortcutAction> key;
 };
 
-constexpr TabItem kTabs[] = {
-    {"homeTab", "Home", "go-home-symbolic"},
-    {"orderTab", "Order", "view-list-symbolic"},
-    {"holdCartTab", "Hold cart", "assets/images/remove_shopping_cart.svg"},
-    {"moreTab", "More", "view-more-symbolic"},
+const TabItem kTabs[] = {
+    {"homeTab", "Home", "go-home-symbolic", std::nullopt},
+    {"orderTab", "Order", "view-list-symbolic", ShortcutAction::orderHistory},
+    {"holdCartTab", "Hold cart", "assets/images/remove_shopping_cart.svg",
+     ShortcutAction::heldCarts},
+    {"moreTab", "More", "view-more-symbolic", ShortcutAction::profile},
 };
 
 constexpr int kIconSize = 24;
@@ -149,8 +153,8 @@ DashBoard::DashBoard(std::optional<CashOpen> cashOpen)
         button.set_relief(Gtk::RELIEF_NONE);
         button.get_accessible()->set_name(kTabs[tab].label);
         button.get_style_context()->add_class("pos-tab-button");
-        if (tab == order) {
-            button.set_tooltip_text(withShortcut(kTabs[tab].label, ShortcutAction::orderHistory));
+        if (kTabs[tab].key) {
+            button.set_tooltip_text(withShortcut(kTabs[tab].label, *kTabs[tab].key));
         }
         button.signal_toggled().connect([this, tab] {
             if (!switching_) {
@@ -288,6 +292,17 @@ void DashBoard::selectTab(int tab) {
     refresh();
 }
 
+void DashBoard::openTabByKey(int tab) {
+    drawer_.close();
+    selectTab(tab);
+    // The keyboard follows the key into the tab, so arrows and Enter reach its list at once.
+    afterFrame([this] {
+        if (auto* shown = pages_.get_visible_child(); shown && !shown->has_focus()) {
+            shown->child_focus(Gtk::DIR_TAB_FORWARD);
+        }
+    });
+}
+
 void DashBoard::on_size_allocate(Gtk::Allocation& allocation) {
     Gtk::Box::on_size_allocate(allocation);
     if (!attached()) {
@@ -379,8 +394,13 @@ bool DashBoard::onShortcut(ShortcutAction action) {
             home_->openSearch();
             return true;
         case ShortcutAction::orderHistory:
-            drawer_.close();
-            selectTab(order);
+            openTabByKey(order);
+            return true;
+        case ShortcutAction::heldCarts:
+            openTabByKey(holdCart);
+            return true;
+        case ShortcutAction::profile:
+            openTabByKey(more);
             return true;
         case ShortcutAction::customer:
         case ShortcutAction::payment:

@@ -35,7 +35,7 @@ class DashBoard : public Gtk::Box, public Screen {
     ScanUse scanUse() const override;
     // The category drawer closes on back.
     bool onBack() override;
-    // Search, the sale's customer, payment and hold, and the order history.
+    // Search, the sale's customer, payment and hold, and the other tabs.
     bool onShortcut(ShortcutAction action) override;
 
     int selectedTab() const { return selected_; }
@@ -55,6 +55,7 @@ class DashBoard : public Gtk::Box, public Screen {
     void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
 
   private:
+    void openTabByKey(int tab);
     // The keyboard router of the window, once the dashboard is attached and in one.
     void routeKeys();
     void build();

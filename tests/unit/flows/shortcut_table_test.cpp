@@ -23,6 +23,8 @@ TEST(ShortcutTable, KeysMapToTheirStepsAndTypingStaysTyping) {
         {"F4", false, false, ShortcutAction::payment},
         {"F5", false, false, ShortcutAction::hold},
         {"F6", false, false, ShortcutAction::orderHistory},
+        {"F7", false, false, ShortcutAction::heldCarts},
+        {"F8", false, false, ShortcutAction::profile},
         {"n", true, false, ShortcutAction::newSale},
         // Shift or Caps Lock report the capital.
         {"N", true, false, ShortcutAction::newSale},
@@ -37,7 +39,7 @@ TEST(ShortcutTable, KeysMapToTheirStepsAndTypingStaysTyping) {
         {"p", true, true, std::nullopt},
         {"F4", false, true, std::nullopt},
         {"F2", true, false, std::nullopt},
-        {"F7", false, false, std::nullopt},
+        {"F9", false, false, std::nullopt},
         {"", true, false, std::nullopt},
         // Escape and Enter keep their meaning on every screen.
         {"Escape", false, false, std::nullopt},
@@ -60,7 +62,8 @@ TEST(ShortcutTable, EachStepHasOneRowWithItsOwnKey) {
             << shortcut.keyLabel << " shares its key";
         EXPECT_EQ(&shortcutOf(shortcut.action), &shortcut);
     }
-    EXPECT_EQ(actions.size(), 10U);
+    // Every step has its row (confirm is the last step).
+    EXPECT_EQ(actions.size(), static_cast<std::size_t>(ShortcutAction::confirm) + 1);
 }
 
 TEST(ShortcutTable, TooltipsCarryTheKey) {
