@@ -1,11 +1,14 @@
 #include "providers/hold_cart_provider.h"
 
+#include <glib.h>
+
 #include <utility>
 
 #include "helper/number_format.h"
 #include "helper/session_currency.h"
 #include "helper/stored_decimal.h"
 #include "models/json_fields.h"
+#include "storage/database/database_health.h"
 
 namespace pos {
 
@@ -16,8 +19,21 @@ HoldCartProvider::HoldCartProvider(MyDatabase& db) : db_(db) {
 Task<void> HoldCartProvider::fetchCartProductFromDatabase() {
     auto alive = guard_.token();
     const std::uint64_t version = ++version_;
-    std::vector<StoredHoldCart> stored = co_await db_.getHoldCarts();
+    std::vector<StoredHoldCart> stored;
+    std::string unreadable;
+    try {
+        auto reading = db_.getHoldCarts();
+        stored = co_await reading;
+    } catch (const std::exception& error) {
+        unreadable = failureReason(db_.file(), error);
+    }
     if (!alive || version != version_) {
+        co_return;
+    }
+    readFailure_ = std::move(unreadable);
+    if (!readFailure_.empty()) {
+        g_message("held carts not read: %s", readFailure_.c_str());
+        notifyListeners();
         co_return;
     }
     carts_ = std::move(stored);

@@ -36,6 +36,8 @@ class HoldCartProvider : public ChangeNotifier {
 
     // Absent until the first load, then the rows in table order.
     const std::optional<std::vector<StoredHoldCart>>& holdCarts() const { return carts_; }
+    // Why the last load could not read the held carts; empty once one has.
+    const std::string& readFailure() const { return readFailure_; }
     bool hasHeldCarts() const { return carts_ && !carts_->empty(); }
     std::size_t selectedIndex() const { return selected_; }
     void setSelectedOrderIndex(std::size_t index);
@@ -72,6 +74,7 @@ class HoldCartProvider : public ChangeNotifier {
 
     MyDatabase& db_;
     std::optional<std::vector<StoredHoldCart>> carts_;
+    std::string readFailure_;
     std::size_t selected_ = 0;
     // A load issued before a change made here would bring back what the change removed.
     std::uint64_t version_ = 0;

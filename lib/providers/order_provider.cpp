@@ -1,10 +1,13 @@
 #include "providers/order_provider.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "helper/date_format.h"
+#include "storage/database/database_health.h"
 
 namespace pos {
 
@@ -66,12 +69,17 @@ Task<void> OrderProvider::reload() {
         co_return;
     }
     --reloading_;
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
     if (reload != reloads_) {
         co_return;
     }
+    if (failure) {
+        // The tab keeps what it showed; the history says why it could not read the rest.
+        readFailure_ = failureReason(db_.file(), failure);
+        g_message("orders not read: %s", readFailure_.c_str());
+        notifyListeners();
+        co_return;
+    }
+    readFailure_.clear();
     allOrders_ = std::move(rows);
     for (const auto& name : syncedMeanwhile_) {
         for (auto& order : allOrders_) {

@@ -66,6 +66,9 @@ class OrderProvider : public ChangeNotifier {
     // The content of a listed order, read when its detail opens; nothing when it is gone.
     Task<std::optional<OrderModel>> loadOrder(std::string name);
 
+    // Why the last load could not read the stored orders (the path and SQLite's words); empty
+    // once a load has read them.
+    const std::string& readFailure() const { return readFailure_; }
     const std::vector<OrderData>& allOrders() const { return allOrders_; }
     const std::vector<OrderData>& shownOrders() const { return shownOrders_; }
     bool offlineSelected() const { return offline_; }
@@ -99,6 +102,7 @@ class OrderProvider : public ChangeNotifier {
     bool offline_ = false;
     std::size_t selectedIndex_ = 0;
     std::string dateRange_;
+    std::string readFailure_;
     std::optional<DayRange> range_;
     // Reloads issued; only the latest one's rows are taken.
     std::uint64_t reloads_ = 0;

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "async/sync_wait.h"
 #include "dash_board_fixture.h"
@@ -133,7 +136,7 @@ TEST_F(DatabaseHealthHomeTest, ACatalogueThatCannotBeReadSaysWhyAndRetryReadsAga
     EXPECT_TRUE(reason.get_visible());
     EXPECT_TRUE(contains(labelText(&reason), db.file().string())) << labelText(&reason);
     EXPECT_TRUE(contains(labelText(&reason), "no such table: products")) << labelText(&reason);
-    ASSERT_TRUE(named("productRetry").get_visible());
+    ASSERT_TRUE(named("productFailureRetry").get_visible());
     saveScreenshot(*window, "home_catalogue_unreadable");
 
     {
@@ -141,10 +144,59 @@ TEST_F(DatabaseHealthHomeTest, ACatalogueThatCannotBeReadSaysWhyAndRetryReadsAga
         raw.exec(createProducts);
     }
     seedProducts(2);
-    click("productRetry");
+    click("productFailureRetry");
     ASSERT_TRUE(runUntil([&] {
         return home().grid().products().size() == 2 && !home().failureBar().get_visible();
     }));
+}
+
+using DatabaseHealthListsTest = DashBoardTest;
+
+// The order history, the held carts and the customer list say why they cannot read what is
+// stored, and read it again on retry once they can.
+TEST_F(DatabaseHealthListsTest, StoredListsThatCannotBeReadSayWhyAndRetryReadsAgain) {
+    syncWait(db.database());
+    struct Case {
+        const char* table;
+        const char* bar;
+        std::function<void()> show;
+    };
+    const std::vector<Case> cases = {
+        {"orders", "orderFailure", [&] { click("orderTab"); }},
+        {"hold_cart", "heldCartFailure", [&] { click("holdCartTab"); }},
+        {"customers", "customerFailure",
+         [&] {
+             click("homeTab");
+             click("customerCell");
+         }},
+    };
+    {
+        SqliteConnection raw(db.file());
+        for (const auto& c : cases) {
+            raw.exec(std::string("ALTER TABLE ") + c.table + " RENAME TO away_" + c.table);
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(open(1280, 720));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        c.show();
+        const std::string bar = c.bar;
+        ASSERT_TRUE(runUntil([&] { return shown(bar + "Bar"); }));
+        const std::string reason = labelText(&named(bar + "Reason"));
+        EXPECT_TRUE(contains(reason, db.file().string())) << reason;
+        EXPECT_TRUE(contains(reason, std::string("no such table: ") + c.table)) << reason;
+
+        {
+            SqliteConnection raw(db.file());
+            raw.exec(std::string("ALTER TABLE away_") + c.table + " RENAME TO " + c.table);
+        }
+        click(bar + "Retry");
+        ASSERT_TRUE(runUntil([&] { return !shown(bar + "Bar"); }));
+        settle();
+        EXPECT_FALSE(shown(bar + "Bar")) << "the table reads again";
+    }
+    EXPECT_EQ(navigator().top()->get_name(), "CustomerSelectionPage");
+    EXPECT_TRUE(shown("noCustomerFound"));
 }
 
 using DatabaseHealthSellingTest = PaymentScreenTest;

@@ -163,18 +163,32 @@ TEST_F(HomePageTest, AFailedProductPageKeepsTheCartAndOffersARetry) {
     ASSERT_TRUE(runUntil([&] { return home().failureBar().get_visible(); }));
     EXPECT_EQ(home().shownBody(), "products");
     EXPECT_TRUE(named("cartLine0").is_visible());
-    EXPECT_FALSE(named("productRetry").get_visible()) << "the download still tries by itself";
+    EXPECT_FALSE(named("productFailureRetry").get_visible())
+        << "the download still tries by itself";
 
-    for (int i = 0; i < 10 && !named("productRetry").get_visible(); ++i) {
+    for (int i = 0; i < 10 && !named("productFailureRetry").get_visible(); ++i) {
         clock.advance(std::chrono::seconds(20));
         settle();
     }
-    ASSERT_TRUE(named("productRetry").get_visible());
+    ASSERT_TRUE(named("productFailureRetry").get_visible());
     // The bar goes at once; against no back office the retried page fails again soon after.
-    dynamic_cast<Gtk::Button&>(named("productRetry")).clicked();
+    dynamic_cast<Gtk::Button&>(named("productFailureRetry")).clicked();
     EXPECT_FALSE(home().failureBar().get_visible());
     ASSERT_TRUE(runUntil([&] { return home().failureBar().get_visible(); }));
     EXPECT_TRUE(named("cartLine0").is_visible());
+}
+
+TEST_F(HomePageTest, SyncReadsTheStoredCategoriesAgain) {
+    seedProducts(2);
+    ASSERT_NO_FATAL_FAILURE(open(1280, 720));
+    const auto before = categories().categories().size();
+    std::vector<Category> stored(1);
+    stored[0].id = 99;
+    stored[0].name = "Stored since";
+    issue(db.insertCategories(stored));
+    click("syncButton");
+    ASSERT_TRUE(runUntil([&] { return categories().categories().size() == before + 1; }));
+    EXPECT_EQ(categories().categories().back().name, "Stored since");
 }
 
 TEST_F(HomePageTest, LargeCatalogueBuildsOnlyTheTilesInView) {

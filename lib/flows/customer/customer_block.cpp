@@ -1,7 +1,12 @@
 #include "flows/customer/customer_block.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <utility>
+
+#include "flows/request_messages.h"
+#include "storage/database/database_health.h"
 
 namespace pos {
 
@@ -25,23 +30,37 @@ std::uint64_t CustomerBlock::supersede() {
 Task<void> CustomerBlock::getCustomers() {
     auto alive = guard_.token();
     const std::uint64_t ticket = supersede();
-    std::vector<Customer> stored = co_await db_.getCustomers();
+    std::vector<Customer> stored;
+    std::string unreadable;
+    try {
+        auto reading = db_.getCustomers();
+        stored = co_await reading;
+    } catch (const std::exception& error) {
+        unreadable = failureReason(db_.file(), error);
+    }
     if (!alive || ticket != latest_) {
         co_return;
     }
-    publish(std::move(stored));
+    publish(std::move(stored), std::move(unreadable));
 }
 
 Task<void> CustomerBlock::getCustomerBySearch(std::string keyword) {
     auto alive = guard_.token();
     const std::uint64_t ticket = supersede();
     running_ = std::make_shared<std::atomic<bool>>(false);
-    std::vector<Customer> found = co_await db_.getCustomersByKeword(std::move(keyword), running_);
+    std::vector<Customer> found;
+    std::string unreadable;
+    try {
+        auto reading = db_.getCustomersByKeword(std::move(keyword), running_);
+        found = co_await reading;
+    } catch (const std::exception& error) {
+        unreadable = failureReason(db_.file(), error);
+    }
     if (!alive || ticket != latest_) {
         co_return;
     }
     running_.reset();
-    publish(std::move(found));
+    publish(std::move(found), std::move(unreadable));
 }
 
 void CustomerBlock::updateCustomer(Customer customer) {
@@ -66,7 +85,14 @@ void CustomerBlock::addCustomer(Customer customer) {
     stream_.add(Response<CustomerList>::completed(customers_));
 }
 
-void CustomerBlock::publish(std::vector<Customer> customers) {
+void CustomerBlock::publish(std::vector<Customer> customers, std::string unreadable) {
+    readFailure_ = std::move(unreadable);
+    if (!readFailure_.empty()) {
+        // The list keeps what it showed; the page says why it could not read the rest.
+        g_message("customers not read: %s", readFailure_.c_str());
+        stream_.add(Response<CustomerList>::error(kSomethingWentWrong));
+        return;
+    }
     customers_.items = std::make_shared<const std::vector<Customer>>(std::move(customers));
     stream_.add(Response<CustomerList>::completed(customers_));
 }

@@ -40,6 +40,8 @@ class CustomerBlock {
 
     Stream<Response<CustomerList>>& stream() { return stream_; }
     const CustomerList& customers() const { return customers_; }
+    // Why the last read could not read the stored customers; empty once one has.
+    const std::string& readFailure() const { return readFailure_; }
 
     Task<void> getCustomers();
     // Every keystroke runs one on the database worker; a newer one supersedes it, so only the
@@ -55,11 +57,12 @@ class CustomerBlock {
   private:
     // A new read or change of the list: reads started before it no longer count.
     std::uint64_t supersede();
-    void publish(std::vector<Customer> customers);
+    void publish(std::vector<Customer> customers, std::string unreadable = {});
 
     MyDatabase& db_;
     Stream<Response<CustomerList>> stream_;
     CustomerList customers_;
+    std::string readFailure_;
     std::uint64_t latest_ = 0;
     MyDatabase::SearchCancel running_;
     LifetimeGuard guard_;

@@ -11,6 +11,9 @@ CustomerSelection::CustomerSelection(MyDatabase& db) : block_(db) {
 
 void CustomerSelection::shown(const Response<CustomerList>& value) {
     if (!value.data) {
+        if (value.status == Status::ERROR) {
+            notify();
+        }
         return;
     }
     // A new list keeps the selected customer selected where it is still shown: an index alone
@@ -75,6 +78,13 @@ void CustomerSelection::searchPressed() {
     if (filtered) {
         issue(block_.getCustomers());
     }
+}
+
+Task<void> CustomerSelection::readAgain() {
+    if (searchText_.empty()) {
+        return block_.getCustomers();
+    }
+    return block_.getCustomerBySearch(searchText_);
 }
 
 void CustomerSelection::setSearchText(std::string text) {

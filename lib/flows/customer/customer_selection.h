@@ -46,6 +46,11 @@ class CustomerSelection {
     // Every change of the search field.
     void setSearchText(std::string text);
 
+    // Why the list could not be read (the path and SQLite's words); empty once it was.
+    const std::string& readFailure() const { return block_.readFailure(); }
+    // Reads what the list should show again: everyone, or the matches of the search text.
+    Task<void> readAgain();
+
     // "done": the selected customer, or none (which clears the cart's customer).
     std::optional<Customer> done() const;
 

@@ -68,6 +68,7 @@ CustomerSelectionPage::CustomerSelectionPage()
     body_.set_visible_child(waiting_);
 
     column_.pack_start(appBar_, Gtk::PACK_SHRINK);
+    column_.pack_start(failureBar_, Gtk::PACK_SHRINK);
     column_.pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
     overlay_.add(column_);
 
@@ -118,6 +119,7 @@ void CustomerSelectionPage::onAttached() {
         sigc::mem_fun(*this, &CustomerSelectionPage::onFieldKey), false));
     keep(list_.signalTapped().connect([this](std::size_t index) { state_->toggleRow(index); }));
     keep(list_.signalEdit().connect([this](std::size_t index) { issue(editCustomer(index)); }));
+    keep(failureBar_.signalRetry().connect([this] { issue(state_->readAgain()); }));
     refresh();
 }
 
@@ -145,6 +147,11 @@ void CustomerSelectionPage::refresh() {
             settingField_ = false;
             searchButton_.grab_focus();
         }
+    }
+    if (state_->readFailure().empty()) {
+        failureBar_.hide();
+    } else {
+        failureBar_.showFailure(kSomethingWentWrong, state_->readFailure());
     }
     switch (state_->body()) {
         case CustomerSelection::Body::Waiting:

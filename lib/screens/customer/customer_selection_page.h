@@ -8,6 +8,7 @@
 #include "async/lifetime_guard.h"
 #include "async/task.h"
 #include "customWidgets/app_bar.h"
+#include "customWidgets/failure_bar.h"
 #include "engine/screen.h"
 #include "flows/customer/customer_selection.h"
 #include "screens/customer/customer_list_view.h"
@@ -52,6 +53,7 @@ class CustomerSelectionPage : public Gtk::Box, public Screen {
     Gtk::Label hint_;
     Gtk::Button searchButton_;
     Gtk::Button doneButton_;
+    FailureBar failureBar_{"customerFailure"};
     Gtk::Stack body_;
     Gtk::Box waiting_;
     Gtk::Label noCustomer_;

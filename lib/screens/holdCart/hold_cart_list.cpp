@@ -5,6 +5,7 @@
 
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
+#include "flows/request_messages.h"
 #include "providers/hold_cart_provider.h"
 #include "screens/dashboard/wide_layout.h"
 
@@ -79,6 +80,7 @@ HoldCartList::HoldCartList()
     stack_.set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
     stack_.add(empty_, "empty");
     stack_.add(split_, "cards");
+    pack_start(failureBar_, Gtk::PACK_SHRINK);
     pack_start(stack_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
     // Beside the list only in the wide layout, whatever a parent's show_all() does.
@@ -93,6 +95,8 @@ void HoldCartList::onAttached() {
     attachChild(details_);
     auto& held = context().read<HoldCartProvider>();
     keep(held.signalChanged().connect(sigc::mem_fun(*this, &HoldCartList::refresh)));
+    keep(failureBar_.signalRetry().connect(
+        [this] { issue(context().read<HoldCartProvider>().fetchCartProductFromDatabase()); }));
     tapped_ = false;
     refresh();
 }
@@ -116,6 +120,11 @@ void HoldCartList::on_size_allocate(Gtk::Allocation& allocation) {
 void HoldCartList::refresh() {
     wide_ = isTablet(*this);
     auto& held = context().read<HoldCartProvider>();
+    if (held.readFailure().empty()) {
+        failureBar_.hide();
+    } else {
+        failureBar_.showFailure(kSomethingWentWrong, held.readFailure());
+    }
     if (!held.hasHeldCarts()) {
         for (auto& card : cards_) {
             cardBox_.remove(*card);

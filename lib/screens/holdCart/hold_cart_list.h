@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "customWidgets/failure_bar.h"
 #include "customWidgets/lottie_view.h"
 #include "engine/screen.h"
 #include "screens/holdCart/hold_cart_details.h"
@@ -51,6 +52,7 @@ class HoldCartList : public Gtk::Box, public Screen {
     // A card is highlighted once one has been tapped.
     bool tapped_ = false;
 
+    FailureBar failureBar_{"heldCartFailure"};
     Gtk::Stack stack_;
     Gtk::Box empty_{Gtk::ORIENTATION_VERTICAL, 16};
     LottieView animation_;

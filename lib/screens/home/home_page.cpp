@@ -42,27 +42,7 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
     body_.add(empty_, "empty");
     body_.add(*CommonWidgets::showProgressbar(), "loading");
     body_.add(area_, "products");
-    failureBar_.set_name("productFailureBar");
-    failureBar_.get_style_context()->add_class("pos-failure-bar");
-    failureText_.set_xalign(0);
-    failureText_.set_line_wrap(true);
-    failureTexts_.pack_start(failureText_, Gtk::PACK_SHRINK);
-    // For whoever supports the shop: the path and the system's words.
-    failureReason_.set_name("productFailureReason");
-    failureReason_.set_xalign(0);
-    failureReason_.set_line_wrap(true);
-    failureReason_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-    failureReason_.set_selectable(true);
-    failureReason_.get_style_context()->add_class("pos-error-reason");
-    failureTexts_.pack_start(failureReason_, Gtk::PACK_SHRINK);
-    failureBar_.pack_start(failureTexts_, Gtk::PACK_EXPAND_WIDGET);
-    failureRetry_.set_label(kRetry);
-    failureRetry_.set_name("productRetry");
-    failureRetry_.signal_clicked().connect([this] {
-        failureBar_.hide();
-        issue(bloc_.retryDownload());
-    });
-    failureBar_.pack_start(failureRetry_, Gtk::PACK_SHRINK);
+    failureBar_.signalRetry().connect([this] { issue(bloc_.retryDownload()); });
     column_.pack_start(failureBar_, Gtk::PACK_SHRINK);
     column_.pack_start(body_, Gtk::PACK_EXPAND_WIDGET);
     add(column_);
@@ -73,6 +53,8 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
             // A sync offline would only empty the grid while it waits for pages that never come.
             if (!refusedWhileOffline(context(), kSyncNeedsBackOffice)) {
                 issue(bloc_.getUOMList(true));
+                // Categories stored since the drawer last read them show up with the sync.
+                issue(categories_.fetchDataFromDb());
             }
         });
     floatingButton(search_, "searchButton", "system-search-symbolic", "Search")
@@ -91,7 +73,6 @@ HomePage::HomePage(CartCountNotifier& cart, CategoryProvider& categories, FlowSe
         scheduleFilter();
     });
     show_all();
-    failureBar_.hide();
     body_.set_visible_child(empty_);
     bloc_.stream().listen([this](const Response<ProductList>& value) { show(value); });
 }
@@ -121,11 +102,8 @@ void HomePage::show(const Response<ProductList>& value) {
         case Status::ERROR:
             // What is shown so far stays, the cart included; the bar says what failed.
             body_.set_visible_child(area_);
-            failureText_.set_text(value.message.value_or(kSomethingWentWrong));
-            failureReason_.set_text(bloc_.failureReason());
-            failureReason_.set_visible(!bloc_.failureReason().empty());
-            failureRetry_.set_visible(!bloc_.downloading());
-            failureBar_.show();
+            failureBar_.showFailure(value.message.value_or(kSomethingWentWrong),
+                                    bloc_.failureReason(), !bloc_.downloading());
             return;
         case Status::COMPLETED:
             failureBar_.hide();

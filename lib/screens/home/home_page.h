@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "customWidgets/failure_bar.h"
 #include "engine/screen.h"
 #include "flows/flow_services.h"
 #include "flows/home/home_bloc.h"
@@ -40,7 +41,7 @@ class HomePage : public Gtk::Overlay, public Screen {
     // "empty", "loading" or "products".
     Glib::ustring shownBody() const { return body_.get_visible_child_name(); }
     // The bar that says a product page failed, above what is shown so far.
-    const Gtk::Box& failureBar() const { return failureBar_; }
+    const FailureBar& failureBar() const { return failureBar_; }
 
   protected:
     void onAttached() override;
@@ -61,11 +62,7 @@ class HomePage : public Gtk::Overlay, public Screen {
     std::size_t filteredCategory_ = 0;
 
     Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
-    Gtk::Box failureBar_{Gtk::ORIENTATION_HORIZONTAL, 12};
-    Gtk::Box failureTexts_{Gtk::ORIENTATION_VERTICAL, 4};
-    Gtk::Label failureText_;
-    Gtk::Label failureReason_;
-    Gtk::Button failureRetry_;
+    FailureBar failureBar_{"productFailure"};
     Gtk::Stack body_;
     Gtk::Box empty_;
     ProductGrid grid_;

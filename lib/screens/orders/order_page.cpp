@@ -6,6 +6,7 @@
 
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
+#include "flows/request_messages.h"
 #include "providers/order_provider.h"
 #include "screens/dashboard/wide_layout.h"
 #include "screens/invoice/invoice_print_page.h"
@@ -141,6 +142,7 @@ OrderPage::OrderPage()
         }
     });
     overlay_.add_overlay(printButton_);
+    pack_start(failureBar_, Gtk::PACK_SHRINK);
     pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
     show_all();
     for (Gtk::Widget* managed :
@@ -171,6 +173,8 @@ void OrderPage::onAttached() {
     datePicker_.get_accessible()->set_name(translate("selectDateRange"));
     auto& orders = context().read<OrderProvider>();
     keep(orders.signalChanged().connect(sigc::mem_fun(*this, &OrderPage::refresh)));
+    keep(failureBar_.signalRetry().connect(
+        [this] { issue(context().read<OrderProvider>().fetchOrderFromDatabase()); }));
     refresh();
 }
 
@@ -199,6 +203,11 @@ void OrderPage::refresh() {
     wide_ = isTablet(*this);
     auto& orders = context().read<OrderProvider>();
     const bool offline = orders.offlineSelected();
+    if (orders.readFailure().empty()) {
+        failureBar_.hide();
+    } else {
+        failureBar_.showFailure(kSomethingWentWrong, orders.readFailure());
+    }
     for (auto [tab, selected] :
          {std::pair{&onlineTab_, !offline}, std::pair{&offlineTab_, offline}}) {
         auto style = tab->get_style_context();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "async/task.h"
+#include "customWidgets/failure_bar.h"
 #include "customWidgets/lottie_view.h"
 #include "engine/screen.h"
 #include "screens/orders/order_detail.h"
@@ -53,6 +54,7 @@ class OrderPage : public Gtk::Box, public Screen {
     bool wide_ = false;
     bool refreshDue_ = false;
 
+    FailureBar failureBar_{"orderFailure"};
     Gtk::Overlay overlay_;
     Panes panes_;
     Gtk::Box left_{Gtk::ORIENTATION_VERTICAL};
