@@ -29,4 +29,15 @@ std::vector<Payment> cashAndCard() {
     return {cash, card};
 }
 
+Product twoRice() {
+    Product rice;
+    rice.id = 1003;
+    rice.displayName = "Rice";
+    rice.unitPrice = "55";
+    rice.priceTaxInclusive = "55";
+    rice.unitTax = "0.0";
+    rice.unitCount = 2;
+    return rice;
+}
+
 }  // namespace pos::test

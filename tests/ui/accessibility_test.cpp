@@ -12,6 +12,7 @@
 #include "screens/login/login_page.h"
 #include "screens/splash/splash_page.h"
 #include "startup_fixture.h"
+#include "support/shop_session.h"
 #include "widget_lookup.h"
 
 namespace pos::test {
@@ -79,13 +80,7 @@ TEST_F(AccessibilityTest, LoginAndShopList) {
 
 TEST_F(AccessibilityTest, OpeningCountDashboardTabsAndClosing) {
     signIn();
-    Product rice;
-    rice.id = 1003;
-    rice.displayName = "Rice";
-    rice.unitPrice = "55";
-    rice.priceTaxInclusive = "55";
-    rice.unitTax = "0.0";
-    rice.unitCount = 2;
+    Product rice = twoRice();
     syncWait(appServices().database().insertCartProduct(rice));
     syncWait(ShopSelectionBloc::getSession(services(), kShop));
     const CashOpen cashOpen = syncWait(ShopSelectionBloc::getCashOpenData(services(), kShop));

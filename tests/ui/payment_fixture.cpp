@@ -56,13 +56,7 @@ void PaymentScreenTest::open(int width, int height) {
     storeShopSession(prefs);
 
     issue(db.insertPayments(cashAndCard()));
-    Product rice;
-    rice.id = 1003;
-    rice.displayName = "Rice";
-    rice.unitPrice = "55";
-    rice.priceTaxInclusive = "55";
-    rice.unitTax = "0.0";
-    rice.unitCount = 2;
+    Product rice = twoRice();
     issue(db.insertCartProduct(rice));
     db.drain();
 
