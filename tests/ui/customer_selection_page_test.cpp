@@ -229,8 +229,12 @@ TEST_F(CustomerPageTest, KeyboardSearchesMovesChoosesAndLeaves) {
     }));
     pressKey(GDK_KEY_Up);
     EXPECT_TRUE(highlighted(2));
-    pressKey(GDK_KEY_c);
+    // Ctrl+F opens the search empty, the focus in its field.
+    pos::test::pressKey(*window, GDK_KEY_f, GDK_CURRENT_TIME, GDK_CONTROL_MASK);
+    settle();
     ASSERT_TRUE(page().state()->searchMode());
+    EXPECT_EQ(page().searchField().get_text(), "");
+    EXPECT_TRUE(page().searchField().is_focus());
     pressKey(GDK_KEY_Escape);
     EXPECT_EQ(topName(), "CustomerSelectionPage");
     EXPECT_FALSE(page().state()->searchMode());

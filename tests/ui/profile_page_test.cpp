@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include "async/sync_wait.h"
 #include "main_loop_until.h"
 #include "providers/category_provider.h"
@@ -91,6 +95,41 @@ TEST_F(ProfilePageTest, TheAgentsCashierIsShownWithInitialsAndHighlighted) {
     settle();
     EXPECT_EQ(navigator().top(), &page());
     EXPECT_EQ(selectedName(), "Ann Berg");
+}
+
+// The band is a quarter of the window high and the avatar sits centred a sixth of the way down,
+// in whatever window the page is shown and after the window changes size.
+TEST_F(ProfilePageTest, TheBandAndAvatarFollowTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(openProfile("Tom Lake", {cashier(2, "Tom Lake")}, {}, 1280, 800));
+    for (const auto [width, height] : {std::pair{1280, 800}, std::pair{500, 900}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        ASSERT_NO_FATAL_FAILURE(resize(width, height));
+        settle();
+        // The band measures itself against the window once the window has its size: lay out
+        // what that queued before drawing.
+        gtk_container_check_resize(GTK_CONTAINER(window->gobj()));
+        auto& band = named("profileBand");
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, band.get_allocated_width(),
+                                                   band.get_allocated_height());
+        auto cr = Cairo::Context::create(surface);
+        gtk_widget_draw(GTK_WIDGET(band.gobj()), cr->cobj());
+        surface->flush();
+        const auto pixel = [&](int y) {
+            const auto* row = surface->get_data() + y * surface->get_stride();
+            return reinterpret_cast<const std::uint32_t*>(row)[2];
+        };
+        EXPECT_EQ(pixel(height / 4 - 2), 0xFFB74093U);
+        EXPECT_NE(pixel(height / 4 + 2), 0xFFB74093U);
+
+        auto& avatar = named("profileAvatar");
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(avatar.translate_coordinates(band, 0, 0, x, y));
+        EXPECT_EQ(y, height / 6);
+        EXPECT_NEAR(x + avatar.get_allocated_width() / 2, band.get_allocated_width() / 2, 1);
+        EXPECT_EQ(avatar.get_allocated_width(), 150);
+        EXPECT_EQ(avatar.get_allocated_height(), 150);
+    }
 }
 
 TEST_F(ProfilePageTest, NobodyToSellShowsTheDefaultInitialsAndTheAgentName) {
