@@ -23,8 +23,6 @@ begun=$SECONDS
 if [[ $(id -u) == 0 ]]; then
   echo "$(date -u +%T) checking packages"
   bash "$root/scripts/install-deps.sh" >>"$log" 2>&1
-  # The disk figure's file systems.
-  command -v mkfs.ext4 >/dev/null || apt-get install -y -q e2fsprogs >>"$log" 2>&1
 else
   echo "not root: packages not checked; the steps that mount file systems will fail"
 fi

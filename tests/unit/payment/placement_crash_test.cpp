@@ -49,10 +49,12 @@ TEST(PlacementCrash, KilledAtRandomPointsKeepsEveryConfirmedOrderOnce) {
                                     std::chrono::milliseconds(30 + random() % 400));
         ASSERT_TRUE(life.startedSelling && life.killed) << life.printed;
         confirmed.insert(life.confirmed.begin(), life.confirmed.end());
-        ASSERT_EQ(reliability::checkStore(dir / "pos.db", {}).integrity, "ok");
+        ASSERT_EQ(reliability::checkStore(reliability::tillDatabase(dir.path()), {}).integrity,
+                  "ok");
     }
 
-    const StoreCheck check = reliability::checkStore(dir / "pos.db", confirmed);
+    const StoreCheck check =
+        reliability::checkStore(reliability::tillDatabase(dir.path()), confirmed);
     EXPECT_GT(confirmed.size(), 0u);
     EXPECT_EQ(check.missing, 0u);
     EXPECT_EQ(check.duplicates, 0u);

@@ -6,8 +6,11 @@
 #include <set>
 #include <stdexcept>
 
+#include "async/sync_wait.h"
 #include "commands.h"
 #include "placement_crash.h"
+#include "storage/memory_credential_store.h"
+#include "till_rig.h"
 
 namespace pos::reliability {
 
@@ -82,14 +85,32 @@ int runCrash(const Options& given) {
                          life.killed, life.printed.c_str());
         }
         confirmed.insert(life.confirmed.begin(), life.confirmed.end());
-        const StoreCheck after = checkStore(till.folder / "pos.db", {});
+        const StoreCheck after = checkStore(tillDatabase(till.folder), {});
         if (after.integrity != "ok") {
             ++unsound;
             std::fprintf(stderr, "cycle %d: integrity_check: %s\n", cycle, after.integrity.c_str());
         }
     }
 
-    const StoreCheck check = checkStore(till.folder / "pos.db", confirmed);
+    const StoreCheck check = checkStore(tillDatabase(till.folder), confirmed);
+
+    // One calm life after the last kill: its background sender sends what the killed ones left.
+    std::size_t unsent = 0;
+    {
+        Settings settings;
+        settings.serverBaseUrl = till.url;
+        settings.apiCredential = till.apiCredential;
+        AppServices app(AppServices::Parts{
+            .settings = settings,
+            .dataDir = till.folder,
+            .credentials = std::make_shared<MemoryCredentialStore>(),
+            .clock = systemClock(),
+        });
+        syncWait(app.prefs().setLoginKey(till.loginKey));
+        TillRig rig(app, {std::chrono::milliseconds(200), std::chrono::seconds(2)});
+        rig.waitUntilDrained(std::chrono::minutes(5));
+        unsent = rig.sender.unsentCount();
+    }
     for (const auto& problem : check.problems) {
         std::fprintf(stderr, "%s\n", problem.c_str());
     }
@@ -103,6 +124,7 @@ int runCrash(const Options& given) {
     row("1. partial order rows", count(check.partial), "0");
     row("1. sale both in the cart and in an order", count(check.inCartAndOrder), "0");
     row("1. integrity_check not ok (after each kill)", std::to_string(unsound), "0");
+    row("1. orders left unsent after a calm restart", std::to_string(unsent), "0");
     return 0;
 }
 

@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "async/sync_wait.h"
-#include "flows/paymentSelection/payment_block.h"
 #include "models/json_fields.h"
 #include "storage/database/sqlite_connection.h"
 #include "storage/memory_credential_store.h"
+#include "till_rig.h"
 
 extern char** environ;
 
@@ -83,46 +83,30 @@ std::optional<TillChild> tillChildFromEnvironment() {
                      std::atoll(variable(kRunVariable).c_str())};
 }
 
+std::filesystem::path tillDatabase(const std::filesystem::path& folder) {
+    return folder / "databases" / MyDatabase::kFileName;
+}
+
 void sellUntilKilled(const TillChild& till) {
     Settings settings;
     settings.serverBaseUrl = till.url;
     settings.apiCredential = till.apiCredential;
-    MySharedPref prefs(
-        std::make_shared<SharedPrefStore>(till.folder, std::make_shared<MemoryCredentialStore>()));
-    syncWait(prefs.setLoginKey(till.loginKey));
-    HttpTransport transport{systemClock(), {}};
-    CustomDio dio(
-        settings, [prefs] { return prefs.getLoginKey(); }, transport);
-    MyDatabase db(till.folder / "pos.db");
-    CartCountNotifier cart(db, systemClock());
-    syncWait(cart.fetchCartProductFromDatabase());
-    PaymentProvider payments;
-    OrderSends sends;
-    PaymentBlock block({dio, prefs, db, systemClock()}, sends, cart, payments,
-                       std::chrono::seconds(10));
-    auto cash = std::make_shared<Payment>();
-    cash->id = 1;
-    cash->name = "Cash";
-    cash->type = "cash";
-    Customer customer;
-    customer.id = 42;
+    AppServices app(AppServices::Parts{
+        .settings = settings,
+        .dataDir = till.folder,
+        .credentials = std::make_shared<MemoryCredentialStore>(),
+        .clock = systemClock(),
+    });
+    syncWait(app.prefs().setLoginKey(till.loginKey));
+    TillRig rig(app, {std::chrono::milliseconds(200), std::chrono::seconds(2)});
+    // What the last life left in the cart is sold with the next product.
+    syncWait(rig.cart.fetchCartProductFromDatabase());
 
     std::printf("%s\n", kSelling);
     std::fflush(stdout);
     for (std::int64_t sale = 0;; ++sale) {
-        if (cart.count() == 0) {
-            auto product = std::make_shared<Product>();
-            product->id = till.run * 100000 + sale;
-            product->displayName = "P";
-            product->unitPrice = "5";
-            product->priceTaxInclusive = "5";
-            cart.addToCart(product, true);
-            db.drain();
-        }
-        payments.addPayment(cash);
-        payments.updateReturn(0, cash, cart.getTotalAmount(), "5");
-        auto placed = syncWait(block.orderSyncWithServer(customer, 0, std::nullopt));
-        std::printf("%s%s\n", kPlaced, placed->orders->front().name->c_str());
+        const OrderModel placed = rig.sell(till.run * 100000 + sale, "5");
+        std::printf("%s%s\n", kPlaced, placed.orders->front().name->c_str());
         std::fflush(stdout);
     }
 }

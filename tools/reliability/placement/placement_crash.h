@@ -11,8 +11,8 @@
 
 namespace pos::reliability {
 
-// A till process that sells one product at a time until it is killed, in a data folder of its
-// own, against a back office. The parent hands these over in the child's environment.
+// A till process that sells one product at a time until it is killed, on a data folder, against
+// a back office. The parent hands these over in the child's environment.
 struct TillChild {
     std::filesystem::path folder;
     std::string url;
@@ -24,8 +24,12 @@ struct TillChild {
 // The till child described by the environment; nothing when this process is not one.
 std::optional<TillChild> tillChildFromEnvironment();
 
-// Sells until killed: a new product id for every sale, "selling" once ready and "placed NAME"
-// once a placement has completed (the order is confirmed to the cashier).
+// The till's database in its data folder.
+std::filesystem::path tillDatabase(const std::filesystem::path& folder);
+
+// Sells until killed, with the till's services on the data folder and its background sender: a
+// new product id for every sale, "selling" once ready and "placed NAME" once a placement has
+// completed (the order is confirmed to the cashier).
 [[noreturn]] void sellUntilKilled(const TillChild& till);
 
 // One life of a till child: started with `command` (argv) and the till's environment, killed
