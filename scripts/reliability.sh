@@ -11,6 +11,8 @@
 # targets beyond the back office and tools/reliability names them on a "# needs-targets:" line.
 #
 # RELIABILITY_BUILD: build folder (build-reliability); RELIABILITY_RUN: run folder (a new one).
+# Steps read these two, and numbers of their own (RELIABILITY_CRASH_CYCLES...), from the
+# environment.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export RELIABILITY_BUILD=${RELIABILITY_BUILD:-$root/build-reliability}
@@ -53,7 +55,9 @@ for step in "${steps[@]}"; do
   started=$SECONDS
   echo "$(date -u +%T) $name (log: $out)"
   status=0
-  bash "$step" >"$out" 2>&1 </dev/null || status=$?
+  # No step may hold up the run: 20 minutes at most (RELIABILITY_STEP_LIMIT, in seconds).
+  timeout --kill-after=30 "${RELIABILITY_STEP_LIMIT:-1200}" bash "$step" >"$out" 2>&1 </dev/null ||
+    status=$?
   mapfile -t found < <(grep '^ROW|' "$out" || true)
   if ((status != 0)); then
     found+=("ROW|$name|the step failed (exit $status)|exit 0")

@@ -9,7 +9,10 @@
 #include <set>
 #include <string>
 
+#include "async/sync_wait.h"
 #include "placement_crash.h"
+#include "storage/database/my_database.h"
+#include "storage/database/sqlite_connection.h"
 #include "support/backoffice_process.h"
 #include "support/temp_dir.h"
 
@@ -64,6 +67,35 @@ TEST(PlacementCrash, KilledAtRandomPointsKeepsEveryConfirmedOrderOnce) {
         ADD_FAILURE() << problem;
     }
     std::printf("%zu orders confirmed, %zu stored over 50 runs\n", confirmed.size(), check.stored);
+}
+
+// The check finds what it is there to find, or its zeros would mean nothing: a confirmed order
+// missing, an order stored twice, rows without their request text or lines, a sold product
+// still in the cart.
+TEST(PlacementCrash, CheckFindsLostDoubledAndPartialOrders) {
+    test::TempDir dir;
+    const auto file = reliability::tillDatabase(dir.path());
+    {
+        MyDatabase schema(file);
+        syncWait(schema.database());
+    }
+    SqliteConnection db(file);
+    db.exec(R"sql(
+INSERT INTO orders(name, creation_date, status, content) VALUES
+  ('A', 1, 'sync', '{"orders":[{"lines":[{"product_id":7}],"payment_ids":[{"id":1}]}]}'),
+  ('A', 2, 'sync', '{"orders":[{"lines":[{"product_id":8}],"payment_ids":[{"id":1}]}]}'),
+  ('B', 3, 'unsync', '{"orders":[{"lines":[],"payment_ids":[]}]}');
+INSERT INTO order_requests(name, body) VALUES ('A', '{}');
+INSERT INTO cart(id, unit_count) VALUES (7, 1);
+)sql");
+
+    const StoreCheck check = reliability::checkStore(file, {"A", "B", "C"});
+    EXPECT_EQ(check.integrity, "ok");
+    EXPECT_EQ(check.stored, 3u);
+    EXPECT_EQ(check.missing, 1u);         // C
+    EXPECT_EQ(check.duplicates, 1u);      // A twice
+    EXPECT_EQ(check.partial, 2u);         // B: no request text, no lines
+    EXPECT_EQ(check.inCartAndOrder, 1u);  // product 7
 }
 
 }  // namespace
