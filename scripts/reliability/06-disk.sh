@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Figure 6: the disk full (a small tmpfs as the data folder) and the database's disk turning
-# read-only (an ext4 file system told of an error, mounted errors=remount-ro) while sales are
+# Figure 6: the disk full (a small tmpfs as the data folder; while selling and at start) and the
+# database's disk turning read-only (an ext4 file system told of an error, mounted errors=remount-ro) while sales are
 # placed: what the cashier sees, and orders confirmed to the cashier that are not on disk
 # afterwards. Needs root (mounts); they are made in a mount namespace of the step's own.
 set -euo pipefail
@@ -23,6 +23,13 @@ till_env "$full" "$rel_tool" disk --label "disk full" --open-shop yes --break-at
   --break "dd if=/dev/zero of='$full/data/filler' bs=64k status=none 2>/dev/null; true" \
   --mend "rm -f '$full/data/filler'" --confirmed "$full/confirmed"
 "$rel_tool" check --label "disk full" --db "$full/$database" --confirmed "$full/confirmed"
+
+# The till started again on that folder with the disk already full, space freed after 5 refusals.
+dd if=/dev/zero of="$full/data/filler" bs=64k status=none 2>/dev/null || true
+till_env "$full" "$rel_tool" disk --label "disk full at start" --first-product 2000000 \
+  --break-at 0 --break true --mend "rm -f '$full/data/filler'" --confirmed "$full/confirmed-start"
+"$rel_tool" check --label "disk full at start" --db "$full/$database" \
+  --confirmed "$full/confirmed-start"
 
 # Read-only: the data folder on ext4 in a file; after 20 sales the file system has an error and
 # goes read-only under the running till, as a failing disk does. The check reads it after a
