@@ -4,7 +4,8 @@
 //   till                     a till child of `crash` (started by it)
 //   crash  --url U --folder F --cycles N --seed S
 //   faults --orders N --backoffice-db F --drain-limit S
-//   disk   --label L --orders N --confirmed FILE [--open-shop] [--at K COMMAND]...
+//   disk   --label L --confirmed FILE --break-at K --break COMMAND [--mend COMMAND]
+//          [--refusals N] [--after N] [--open-shop yes] [--first-product ID]
 //   check  --label L --db F --confirmed FILE
 //   day    --backoffice-db F --password P --pin NAME=PIN...
 // Commands other than crash and check use the settings file and data folder of the environment
@@ -29,11 +30,6 @@ std::multimap<std::string, std::string> options(int argc, char** argv) {
         std::string name = argv[i];
         if (name.rfind("--", 0) != 0) {
             throw std::invalid_argument("expected an option, got " + name);
-        }
-        if (name == "--at" && i + 2 < argc) {
-            found.emplace("at", std::string(argv[i + 1]) + " " + argv[i + 2]);
-            ++i;
-            continue;
         }
         found.emplace(name.substr(2), argv[i + 1]);
     }
