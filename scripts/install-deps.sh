@@ -12,6 +12,7 @@ packages=(
   at-spi2-core
   libatspi2.0-dev
   libatk-bridge2.0-dev
+  e2fsprogs
 )
 missing=()
 for p in "${packages[@]}"; do

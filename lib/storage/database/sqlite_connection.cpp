@@ -1,6 +1,7 @@
 #include "storage/database/sqlite_connection.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include "models/json_fields.h"
@@ -8,9 +9,24 @@
 
 namespace pos {
 
-void throwSqliteError(sqlite3* db, int code) {
+namespace {
+
+// SQLite's words, and the system's where a call to it failed: "disk I/O error" or "unable to
+// open database file" alone does not tell a full disk or a folder in the way from a failing disk.
+std::string sqliteMessage(sqlite3* db, int code) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw DatabaseError(message, db ? sqlite3_extended_errcode(db) : code);
+    const int primary = (db ? sqlite3_extended_errcode(db) : code) & 0xff;
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && system != 0) {
+        message += std::string(" (") + g_strerror(system) + ")";
+    }
+    return message;
+}
+
+}  // namespace
+
+void throwSqliteError(sqlite3* db, int code) {
+    throw DatabaseError(sqliteMessage(db, code), db ? sqlite3_extended_errcode(db) : code);
 }
 
 namespace {
@@ -139,7 +155,7 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
         sqlite3_open_v2(file.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        std::string message = sqliteMessage(db_, code);
         sqlite3_close_v2(db_);
         throw DatabaseError(message, code);
     }

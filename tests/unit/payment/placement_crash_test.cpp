@@ -1,132 +1,39 @@
 // A till that dies at any moment of a sale (power cut, killed process) must keep every confirmed
 // order exactly once, never keep a sale both in the cart and as an order, and leave a sound
-// database file.
+// database file. The reliability script runs the same check over more lives.
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <memory>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "async/sync_wait.h"
-#include "flows/paymentSelection/payment_block.h"
+#include "placement_crash.h"
+#include "storage/database/my_database.h"
 #include "storage/database/sqlite_connection.h"
-#include "storage/memory_credential_store.h"
 #include "support/backoffice_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace pos {
 namespace {
 
-constexpr const char* kFolderVariable = "POS_PLACEMENT_CHILD";
-constexpr const char* kUrlVariable = "POS_PLACEMENT_URL";
-constexpr const char* kRunVariable = "POS_PLACEMENT_RUN";
-constexpr const char* kPlaced = "placed ";
-constexpr const char* kSelling = "selling";
+using reliability::Cycle;
+using reliability::StoreCheck;
+using reliability::TillChild;
 
-// The till of one run: sells one product at a time, a new product id for every sale, and
-// prints the name of each order once its placement has completed.
+// The till of one life, started by the test below.
 TEST(PlacementCrash, Child) {
-    const char* folder = std::getenv(kFolderVariable);
-    if (!folder) {
+    const auto till = reliability::tillChildFromEnvironment();
+    if (!till) {
         GTEST_SKIP() << "started by PlacementCrash.KilledAtRandomPoints";
     }
-    const std::int64_t run = std::atoll(std::getenv(kRunVariable));
-    Settings settings;
-    settings.serverBaseUrl = std::getenv(kUrlVariable);
-    settings.apiCredential = test::BackofficeProcess::kApiCredential;
-    MySharedPref prefs(
-        std::make_shared<SharedPrefStore>(folder, std::make_shared<MemoryCredentialStore>()));
-    syncWait(prefs.setLoginKey(test::BackofficeProcess::loginKey()));
-    HttpTransport transport{systemClock(), {}};
-    CustomDio dio(
-        settings, [prefs] { return prefs.getLoginKey(); }, transport);
-    MyDatabase db(std::filesystem::path(folder) / "pos.db");
-    CartCountNotifier cart(db, systemClock());
-    syncWait(cart.fetchCartProductFromDatabase());
-    PaymentProvider payments;
-    OrderSends sends;
-    PaymentBlock block({dio, prefs, db, systemClock()}, sends, cart, payments,
-                       std::chrono::seconds(10));
-    auto cash = std::make_shared<Payment>();
-    cash->id = 1;
-    cash->name = "Cash";
-    cash->type = "cash";
-    Customer customer;
-    customer.id = 42;
-
-    std::printf("%s\n", kSelling);
-    std::fflush(stdout);
-    for (std::int64_t sale = 0;; ++sale) {
-        if (cart.count() == 0) {
-            auto product = std::make_shared<Product>();
-            product->id = run * 100000 + sale;
-            product->displayName = "P";
-            product->unitPrice = "5";
-            product->priceTaxInclusive = "5";
-            cart.addToCart(product, true);
-            db.drain();
-        }
-        payments.addPayment(cash);
-        payments.updateReturn(0, cash, cart.getTotalAmount(), "5");
-        auto placed = syncWait(block.orderSyncWithServer(customer, 0, std::nullopt));
-        std::printf("%s%s\n", kPlaced, placed->orders->front().name->c_str());
-        std::fflush(stdout);
-    }
-}
-
-std::vector<std::string> column(SqliteConnection& db, const std::string& sql) {
-    auto statement = db.prepare(sql);
-    std::vector<std::string> values;
-    while (statement.step()) {
-        auto value = statement.column(0);
-        values.push_back(value.is_string() ? value.get<std::string>() : value.dump());
-    }
-    return values;
-}
-
-// Reads what the child printed until the deadline (or, with none, until the pipe closes).
-void readLines(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline,
-               bool untilClosed) {
-    while (true) {
-        int wait = -1;
-        if (!untilClosed) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                return;
-            }
-            wait = static_cast<int>(left.count());
-        }
-        pollfd in{fd, POLLIN, 0};
-        if (poll(&in, 1, wait) <= 0) {
-            return;
-        }
-        char chunk[4096];
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got <= 0) {
-            return;
-        }
-        buffer.append(chunk, static_cast<std::size_t>(got));
-    }
+    reliability::sellUntilKilled(*till);
 }
 
 TEST(PlacementCrash, KilledAtRandomPointsKeepsEveryConfirmedOrderOnce) {
-    if (std::getenv(kFolderVariable)) {
+    if (reliability::tillChildFromEnvironment()) {
         GTEST_SKIP();
     }
     test::BackofficeProcess office;
@@ -134,97 +41,61 @@ TEST(PlacementCrash, KilledAtRandomPointsKeepsEveryConfirmedOrderOnce) {
     std::mt19937 random(20240305);
     std::set<std::string> confirmed;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    TillChild till{dir.path(), office.url(), test::BackofficeProcess::kApiCredential,
+                   test::BackofficeProcess::loginKey(), 0};
 
     for (int run = 1; run <= 50; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry; ++entry) {
-            variables.emplace_back(*entry);
-        }
-        variables.push_back(std::string(kFolderVariable) + "=" + dir.path().string());
-        variables.push_back(std::string(kUrlVariable) + "=" + office.url());
-        variables.push_back(std::string(kRunVariable) + "=" + std::to_string(run));
-        std::vector<char*> envp;
-        for (auto& variable : variables) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
-        std::string filter = "--gtest_filter=PlacementCrash.Child";
-        char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
-
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execve(self.c_str(), argv, envp.data());
-            _exit(127);
-        }
-        close(out[1]);
-        std::string printed;
-        // The random moment counts from the first sale, however slow the start-up (sanitizers).
-        const auto startBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (printed.find(kSelling) == std::string::npos &&
-               std::chrono::steady_clock::now() < startBy) {
-            readLines(
-                out[0], printed,
-                std::min(startBy, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)),
-                false);
-        }
-        const auto lifetime = std::chrono::milliseconds(30 + random() % 400);
-        readLines(out[0], printed, std::chrono::steady_clock::now() + lifetime, false);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        readLines(out[0], printed, {}, true);
-        close(out[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << printed;
-
-        std::size_t start = 0;
-        while ((start = printed.find(kPlaced, start)) != std::string::npos) {
-            const std::size_t end = printed.find('\n', start);
-            if (end == std::string::npos) {
-                break;
-            }
-            const std::size_t name = start + std::strlen(kPlaced);
-            confirmed.insert(printed.substr(name, end - name));
-            start = end;
-        }
-
-        SqliteConnection db(dir / "pos.db");
-        ASSERT_EQ(column(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+        till.run = run;
+        const Cycle life =
+            reliability::runAndKill({self, "--gtest_filter=PlacementCrash.Child"}, till,
+                                    std::chrono::milliseconds(30 + random() % 400));
+        ASSERT_TRUE(life.startedSelling && life.killed) << life.printed;
+        confirmed.insert(life.confirmed.begin(), life.confirmed.end());
+        ASSERT_EQ(reliability::checkStore(reliability::tillDatabase(dir.path()), {}).integrity,
+                  "ok");
     }
 
-    SqliteConnection db(dir / "pos.db");
+    const StoreCheck check =
+        reliability::checkStore(reliability::tillDatabase(dir.path()), confirmed);
     EXPECT_GT(confirmed.size(), 0u);
-    for (const auto& name : confirmed) {
-        EXPECT_EQ(column(db, "SELECT COUNT(*) FROM orders WHERE name = '" + name + "'"),
-                  std::vector<std::string>{"1"})
-            << name;
+    EXPECT_EQ(check.missing, 0u);
+    EXPECT_EQ(check.duplicates, 0u);
+    EXPECT_EQ(check.partial, 0u);
+    EXPECT_EQ(check.inCartAndOrder, 0u);
+    for (const auto& problem : check.problems) {
+        ADD_FAILURE() << problem;
     }
-    EXPECT_TRUE(column(db, "SELECT name FROM orders GROUP BY name HAVING COUNT(*) > 1").empty());
-    EXPECT_TRUE(
-        column(db, "SELECT creation_date FROM orders GROUP BY creation_date HAVING COUNT(*) > 1")
-            .empty());
+    std::printf("%zu orders confirmed, %zu stored over 50 runs\n", confirmed.size(), check.stored);
+}
 
-    // Every sale is in exactly one place: one order, or still the cart.
-    std::map<std::int64_t, int> sold;
-    for (const auto& content : column(db, "SELECT content FROM orders")) {
-        const Json order = Json::parse(content);
-        for (const auto& line : order["orders"][0]["lines"]) {
-            ++sold[line["product_id"].get<std::int64_t>()];
-        }
+// The check finds what it is there to find, or its zeros would mean nothing: a confirmed order
+// missing, an order stored twice, rows without their request text or lines, a sold product
+// still in the cart.
+TEST(PlacementCrash, CheckFindsLostDoubledAndPartialOrders) {
+    test::TempDir dir;
+    const auto file = reliability::tillDatabase(dir.path());
+    {
+        MyDatabase schema(file);
+        syncWait(schema.database());
     }
-    for (const auto& [product, times] : sold) {
-        EXPECT_EQ(times, 1) << "product " << product;
-    }
-    for (const auto& id : column(db, "SELECT id FROM cart")) {
-        EXPECT_FALSE(sold.contains(std::stoll(id))) << "product " << id << " in cart and order";
-    }
-    std::printf("%zu orders confirmed, %zu stored over 50 runs\n", confirmed.size(), sold.size());
+    SqliteConnection db(file);
+    db.exec(R"sql(
+INSERT INTO orders(name, creation_date, status, content) VALUES
+  ('A', 1, 'sync', '{"orders":[{"lines":[{"product_id":7}],"payment_ids":[{"id":1}]}]}'),
+  ('A', 2, 'sync', '{"orders":[{"lines":[{"product_id":8}],"payment_ids":[{"id":1}]}]}'),
+  ('B', 3, 'unsync', '{"orders":[{"lines":[],"payment_ids":[]}]}');
+INSERT INTO order_requests(name, body) VALUES ('A', '{}');
+INSERT INTO cart(id, unit_count) VALUES (7, 1);
+)sql");
+
+    const StoreCheck check = reliability::checkStore(file, {"A", "B", "C"});
+    EXPECT_EQ(check.integrity, "ok");
+    EXPECT_EQ(check.stored, 3u);
+    EXPECT_EQ(check.missing, 1u);         // C
+    EXPECT_EQ(check.duplicates, 1u);      // A twice
+    EXPECT_EQ(check.partial, 2u);         // B: no request text, no lines
+    EXPECT_EQ(check.inCartAndOrder, 1u);  // product 7
 }
 
 }  // namespace

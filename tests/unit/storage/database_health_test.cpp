@@ -106,5 +106,14 @@ TEST_F(DatabaseTest, TheStartUpCheckRefusesAFileThatCannotBeUsedAndSaysWhy) {
     EXPECT_EQ(errorOf(db().checkHealth()), "");
 }
 
+// Where the operating system refused, its words come with SQLite's: "disk I/O error" alone does
+// not tell a read-only or full disk from a failing one.
+TEST_F(DatabaseTest, AFileTheSystemRefusesCarriesTheSystemsWords) {
+    std::filesystem::create_directories(file());  // a folder where the file should be
+    const std::string error = errorOf(db().checkHealth());
+    EXPECT_NE(error.find(file().string()), std::string::npos) << error;
+    EXPECT_NE(error.find(g_strerror(EISDIR)), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace pos::test
