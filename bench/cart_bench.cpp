@@ -8,28 +8,24 @@
 #include <gtkmm.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "async/clock.h"
 #include "async/sync_wait.h"
 #include "helper/session_currency.h"
-#include "my_app.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/search_provider.h"
+#include "screen_bench.h"
 #include "screens/cart/cart_page.h"
 #include "screens/search/search_page.h"
 #include "storage/database/my_database.h"
-#include "storage/memory_credential_store.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace pos::bench;
 
 constexpr int kCartLines = 200;
 constexpr int kCatalogue = 100000;
@@ -37,66 +33,6 @@ constexpr int kKeyPresses = 200;
 
 const char* const kWords[] = {"Green", "Tea",  "Coffee", "Beans", "Rice",  "Olive", "Oil",
                               "Sugar", "Salt", "Pepper", "Milk",  "Bread", "Honey", "Jam"};
-
-void iterate() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-}
-
-// Lays the window out and draws all of it, as the next frame would.
-void drawNow(Gtk::Window& window) {
-    // A pass may queue another (the grid adds tiles for rows that came into view).
-    for (int pass = 0; pass < 3; ++pass) gtk_container_check_resize(GTK_CONTAINER(window.gobj()));
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, window.get_allocated_width(),
-                                               window.get_allocated_height());
-    auto cr = Cairo::Context::create(surface);
-    gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
-}
-
-void report(const char* what, std::vector<double> millis) {
-    std::sort(millis.begin(), millis.end());
-    std::printf("%-44s median %7.2f ms   p90 %7.2f ms   (%zu runs)\n", what,
-                millis[millis.size() / 2], millis[millis.size() * 9 / 10], millis.size());
-}
-
-double since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-class NoConnectionChanges : public pos::ConnectionMonitor {};
-
-// The till's services over a fresh data folder, with no server.
-std::shared_ptr<pos::AppServices> servicesIn(const std::filesystem::path& data) {
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    return std::make_shared<pos::AppServices>(pos::AppServices::Parts{
-        .settings = {},
-        .dataDir = data,
-        .credentials = std::make_shared<pos::MemoryCredentialStore>(),
-        .clock = pos::systemClock(),
-        .connection = std::make_shared<NoConnectionChanges>(),
-    });
-}
-
-struct Screen {
-    std::unique_ptr<Gtk::Window> window;
-    pos::MyApp* app = nullptr;
-
-    Screen(pos::MyApp::FirstScreen first, std::shared_ptr<pos::AppServices> services, int width,
-           int height) {
-        window = std::make_unique<Gtk::Window>();
-        window->set_default_size(width, height);
-        app = Gtk::make_managed<pos::MyApp>(pos::MyApp::Options{
-            .firstScreen = std::move(first),
-            .services = [services] { return services; },
-        });
-        window->add(*app);
-        window->show();
-        while (!app->frame().navigator().top() || !app->frame().navigator().top()->get_mapped()) {
-            g_main_context_iteration(nullptr, TRUE);
-        }
-    }
-};
 
 void benchCartPage(const std::shared_ptr<pos::AppServices>& services) {
     auto& db = services->database();
@@ -113,7 +49,7 @@ void benchCartPage(const std::shared_ptr<pos::AppServices>& services) {
     }
     db.drain();
 
-    Screen screen(
+    ShownScreen screen(
         [](pos::ScreenContext&) {
             return std::make_unique<pos::CartPage>(pos::CartPage::Placement::besideGrid);
         },
@@ -157,7 +93,7 @@ void benchSearch(const std::shared_ptr<pos::AppServices>& services) {
     pos::syncWait(db.insertProducts(catalogue));
     db.drain();
 
-    Screen screen(
+    ShownScreen screen(
         [](pos::ScreenContext& context) {
             return std::make_unique<pos::SearchPage>(context.images());
         },

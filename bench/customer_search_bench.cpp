@@ -1,6 +1,8 @@
 // The customer list over 25,000 stored customers: opening it (every customer read) and each
 // keystroke of the search (keystroke to filtered list published), beside a plain LIKE scan of
-// the same keyword read into the same records, in the same run on the same file.
+// the same keyword read into the same records, in the same run on the same file. Under a display
+// (xvfb-run -a customer_search_bench) also the page itself: open to its first rows drawn, and
+// keystroke to the filtered list drawn.
 
 #include <glib.h>
 
@@ -14,12 +16,14 @@
 
 #include "async/sync_wait.h"
 #include "flows/customer/customer_block.h"
+#include "screen_bench.h"
+#include "screens/customer/customer_selection_page.h"
 #include "storage/database/my_database.h"
 #include "storage/database/record_rows.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace pos::bench;
 
 constexpr int kCustomers = 25000;
 
@@ -54,10 +58,6 @@ std::vector<pos::Customer> customers() {
     return list;
 }
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 struct Figures {
     double median;
     double worst;
@@ -73,9 +73,72 @@ void waitForList(bool& published) {
     while (!published) g_main_context_iteration(nullptr, TRUE);
 }
 
+// 50 keystrokes: words typed one character at a time.
+std::vector<std::string> fiftyKeystrokes() {
+    std::vector<std::string> keystrokes;
+    for (const char* word : {"anna berg", "555 12", "mill lane", "lopez", "harbour r", "ines ",
+                             "kowalski 2", "park"}) {
+        std::string text;
+        for (const char* c = word; *c; ++c) {
+            text += *c;
+            keystrokes.push_back(text);
+        }
+    }
+    keystrokes.resize(50);
+    return keystrokes;
+}
+
+pos::CustomerSelectionPage& pageOf(ShownScreen& screen) {
+    return dynamic_cast<pos::CustomerSelectionPage&>(*screen.app->frame().navigator().top());
+}
+
+// The page over the same customers in a 1280 x 800 window.
+void benchPage() {
+    const auto data = std::filesystem::temp_directory_path() / "ralmopos-bench-customer-page";
+    auto services = servicesIn(data);
+    auto stored = customers();
+    pos::syncWait(services->database().insertCustomers(stored));
+    services->database().drain();
+    const auto first = [](pos::ScreenContext&) {
+        return std::make_unique<pos::CustomerSelectionPage>();
+    };
+
+    std::vector<double> opens;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = Clock::now();
+        ShownScreen screen(first, services, 1280, 800);
+        while (pageOf(screen).state()->body() == pos::CustomerSelection::Body::Waiting) {
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        drawNow(*screen.window);
+        opens.push_back(since(start));
+    }
+    report("page open to first rows drawn", opens);
+
+    ShownScreen screen(first, services, 1280, 800);
+    auto& page = pageOf(screen);
+    while (page.state()->body() == pos::CustomerSelection::Body::Waiting) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    page.state()->searchPressed();
+    iterate();
+    std::vector<double> keystrokes;
+    for (const auto& text : fiftyKeystrokes()) {
+        const auto shown = page.state()->customers().items;
+        const auto start = Clock::now();
+        page.searchField().set_text(text);
+        while (page.state()->customers().items == shown) g_main_context_iteration(nullptr, TRUE);
+        drawNow(*screen.window);
+        keystrokes.push_back(since(start));
+        iterate();
+    }
+    report("keystroke to filtered list drawn", keystrokes);
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const auto folder = std::filesystem::temp_directory_path() / "ralmopos-bench-customers";
     std::filesystem::remove_all(folder);
     const auto file = folder / "databases" / pos::MyDatabase::kFileName;
@@ -86,8 +149,7 @@ int main() {
         auto start = Clock::now();
         pos::syncWait(db.insertCustomers(list));
         db.drain();
-        std::printf("%-48s %9.1f ms\n", "insertCustomers (stored, indexed, synced)",
-                    msSince(start));
+        std::printf("%-48s %9.1f ms\n", "insertCustomers (stored, indexed, synced)", since(start));
 
         // Opening the page: the block's first list.
         std::vector<double> opens;
@@ -97,23 +159,13 @@ int main() {
             pos::CustomerBlock block(db);
             block.stream().listen([&](const auto&) { published = true; });
             waitForList(published);
-            opens.push_back(msSince(start));
+            opens.push_back(since(start));
         }
         auto open = figures(opens);
         std::printf("%-48s %9.1f ms   worst %7.1f ms\n", "page open to first list (median of 5)",
                     open.median, open.worst);
 
-        // 50 keystrokes: words typed one character at a time.
-        std::vector<std::string> keystrokes;
-        for (const char* word : {"anna berg", "555 12", "mill lane", "lopez", "harbour r", "ines ",
-                                 "kowalski 2", "park"}) {
-            std::string text;
-            for (const char* c = word; *c; ++c) {
-                text += *c;
-                keystrokes.push_back(text);
-            }
-        }
-        keystrokes.resize(50);
+        const auto keystrokes = fiftyKeystrokes();
 
         pos::CustomerBlock block(db);
         bool published = false;
@@ -132,14 +184,14 @@ int main() {
             start = Clock::now();
             pos::issue(block.getCustomerBySearch(text));
             waitForList(published);
-            ours.push_back(msSince(start));
+            ours.push_back(since(start));
 
             start = Clock::now();
             auto statement = raw.prepare(
                 "SELECT * FROM customers WHERE name LIKE ?1 OR phone LIKE ?1 OR street LIKE ?1");
             statement.bind(1, std::string_view("%" + text + "%"));
             auto scanned = pos::readRecords<pos::Customer>(statement);
-            plain.push_back(msSince(start));
+            plain.push_back(since(start));
             if (scanned.size() != rows) ++mismatches;
         }
         auto keystroke = figures(ours);
@@ -160,8 +212,18 @@ int main() {
         }
         while (lists == 0) g_main_context_iteration(nullptr, TRUE);
         std::printf("%-48s %9.1f ms   (%d list published)\n",
-                    "six keystrokes at once to the last one's list", msSince(start), lists);
+                    "six keystrokes at once to the last one's list", since(start), lists);
     }
     std::filesystem::remove_all(folder);
+
+    if (!gtk_init_check(&argc, &argv)) {
+        std::printf("(no display: the page's own figures need one, run under xvfb-run)\n");
+        return 0;
+    }
+    Gtk::Main::init_gtkmm_internals();
+    setenv("RALMOPOS_ASSETS_DIR", POS_SOURCE_DIR "/assets", 1);
+    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+    std::printf("The customer list page over %d customers, 1280 x 800\n", kCustomers);
+    benchPage();
     return 0;
 }

@@ -1,12 +1,16 @@
 // The order history over 10,000 stored orders: opening it (the rows of the first cards ready),
 // switching tabs, choosing a range and opening one order's detail, beside a plain SQLite read of
-// the same rows in the same run and the read of every order's whole content it replaces.
+// the same rows in the same run and the read of every order's whole content it replaces. Under a
+// display (xvfb-run -a order_history_bench) also the page itself: opened to its first cards
+// drawn, a tab switch drawn, a range drawn.
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +21,8 @@
 #include "flows/orderHistory/order_sends.h"
 #include "helper/date_format.h"
 #include "providers/order_provider.h"
+#include "screen_bench.h"
+#include "screens/orders/order_page.h"
 #include "storage/database/my_database.h"
 #include "storage/database/sqlite_connection.h"
 
@@ -52,19 +58,18 @@ std::string contentOf(const std::string& name, const std::string& date, const ch
 }
 
 struct History {
-    std::filesystem::path folder;
-    std::unique_ptr<pos::MyDatabase> db;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("order_history_bench_" + std::to_string(getpid()));
+    // The till's own services, so the page can be shown over the same file.
+    std::shared_ptr<pos::AppServices> services = pos::bench::servicesIn(folder);
+    pos::MyDatabase* db = &services->database();
     pos::FakeClock clock{pos::fromLocal({2024, 3, 31, 20, 0, 0})};
     pos::OrderSends sends;
     std::unique_ptr<pos::OrderProvider> provider;
 
     History() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("order_history_bench_" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        db = std::make_unique<pos::MyDatabase>(folder / "pos.db");
         pos::syncWait(db->database());
-        pos::SqliteConnection raw(folder / "pos.db");
+        pos::SqliteConnection raw(db->file());
         raw.exec("BEGIN");
         // Orders through March 2024, about one in five still unsent.
         const auto first = pos::fromLocal({2024, 3, 1, 8, 0, 0});
@@ -90,7 +95,7 @@ struct History {
     }
     ~History() {
         provider.reset();
-        db.reset();
+        services.reset();
         std::filesystem::remove_all(folder);
     }
 };
@@ -144,7 +149,7 @@ void OpenDetail(benchmark::State& state) {
 // The floor: the same rows read with one prepared statement of the bare SQLite API.
 void PlainSqliteRows(benchmark::State& state) {
     auto& h = history();
-    pos::SqliteConnection raw(h.folder / "pos.db");
+    pos::SqliteConnection raw(h.db->file());
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(raw.handle(),
                        "SELECT id, name, creation_date, status FROM orders ORDER BY id", -1,
@@ -181,4 +186,67 @@ BENCHMARK(ChooseRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDetail)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSqliteRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(EveryWholeOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+namespace {
+
+// The page in a 1280 x 800 window, the root's history loading the same orders.
+void benchPage() {
+    using namespace pos::bench;
+    const auto first = [](pos::ScreenContext&) { return std::make_unique<pos::OrderPage>(); };
+    const auto cardsShown = [](ShownScreen& screen) {
+        return !screen.app->read<pos::OrderProvider>().shownOrders().empty();
+    };
+    std::vector<double> opens;
+    for (int run = 0; run < 5; ++run) {
+        const auto start = Clock::now();
+        ShownScreen screen(first, history().services, 1280, 800);
+        while (!cardsShown(screen)) g_main_context_iteration(nullptr, TRUE);
+        drawNow(*screen.window);
+        opens.push_back(since(start));
+        iterate();
+    }
+    report("window opened to the first cards drawn", opens);
+
+    ShownScreen screen(first, history().services, 1280, 800);
+    while (!cardsShown(screen)) g_main_context_iteration(nullptr, TRUE);
+    auto& orders = screen.app->read<pos::OrderProvider>();
+    std::vector<double> switches;
+    for (int run = 0; run < 20; ++run) {
+        const auto start = Clock::now();
+        orders.setOfflineSelect(run % 2 == 0);
+        drawNow(*screen.window);
+        switches.push_back(since(start));
+        iterate();
+    }
+    report("tab switch drawn", switches);
+
+    using namespace std::chrono;
+    std::vector<double> ranges;
+    for (int run = 0; run < 10; ++run) {
+        const auto start = Clock::now();
+        pos::syncWait(orders.chooseDateRange(year(2024) / March / day(10 + run % 5),
+                                             year(2024) / March / day(20)));
+        drawNow(*screen.window);
+        ranges.push_back(since(start));
+        iterate();
+    }
+    report("range chosen and drawn", ranges);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (gtk_init_check(&argc, &argv)) {
+        Gtk::Main::init_gtkmm_internals();
+        setenv("RALMOPOS_ASSETS_DIR", POS_SOURCE_DIR "/assets", 1);
+        Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+        std::printf("The order history page over %d orders, 1280 x 800\n", kOrders);
+        benchPage();
+    } else {
+        std::printf("(no display: the page's own figures need one, run under xvfb-run)\n");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
