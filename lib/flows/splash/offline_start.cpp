@@ -40,6 +40,8 @@ bool OfflineStart::backOfficeOutOfReach(std::exception_ptr failure) {
                 return true;
             case HttpError::Kind::Tls:
             case HttpError::Kind::InvalidRequest:
+            // The back office answered, with more than a till takes: set up wrong, not away.
+            case HttpError::Kind::TooLarge:
                 return false;
         }
     } catch (const ApiError& error) {

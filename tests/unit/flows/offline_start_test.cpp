@@ -81,6 +81,7 @@ TEST(OfflineStartDecision, OnlyABackOfficeOutOfReachOffersOffline) {
         {"server error", api(ApiError::Kind::Status, 503), true},
         {"certificate refused", http(HttpError::Kind::Tls), false},
         {"bad URL", http(HttpError::Kind::InvalidRequest), false},
+        {"reply over the limit", http(HttpError::Kind::TooLarge), false},
         {"bad credential", api(ApiError::Kind::Status, 401), false},
         {"unreadable reply", api(ApiError::Kind::BadRecord, 0), false},
         {"something else", std::make_exception_ptr(std::runtime_error("x")), false},
