@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "accessibility_walk.h"
 #include "async/sync_wait.h"
 #include "flows/balanceScreen/opening_balance_state.h"
@@ -18,6 +22,8 @@
 namespace pos::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 // Walks the window as a screen reader sees it and fails on every control without a name.
 AccessibilityWalk expectEveryControlNamed(Gtk::Window& window, const std::string& screen) {
     flushMainLoop();
@@ -26,6 +32,17 @@ AccessibilityWalk expectEveryControlNamed(Gtk::Window& window, const std::string
     EXPECT_FALSE(walk.controls.empty()) << screen << ": no control was found";
     EXPECT_TRUE(walk.unnamed().empty()) << walk.report(screen);
     return walk;
+}
+
+// The list entries of a walk, as a screen reader reads them: "name, quantity * price, amount;".
+std::string cartLines(const AccessibilityWalk& walk) {
+    std::string lines;
+    for (const auto& control : walk.controls) {
+        if (control.role == "list item") {
+            lines += control.name + ";";
+        }
+    }
+    return lines;
 }
 
 bool announces(const AccessibilityWalk& walk, const std::string& politeness,
@@ -82,6 +99,9 @@ TEST_F(AccessibilityTest, OpeningCountDashboardTabsAndClosing) {
     signIn();
     Product rice = twoRice();
     syncWait(appServices().database().insertCartProduct(rice));
+    // A stored catalogue: the grid shows it at once, and the cart beside it.
+    std::vector<Product> catalogue{twoRice()};
+    syncWait(appServices().database().insertProducts(catalogue));
     syncWait(ShopSelectionBloc::getSession(services(), kShop));
     const CashOpen cashOpen = syncWait(ShopSelectionBloc::getCashOpenData(services(), kShop));
     show([cashOpen](ScreenContext&) { return std::make_unique<DashBoard>(cashOpen); });
@@ -96,7 +116,12 @@ TEST_F(AccessibilityTest, OpeningCountDashboardTabsAndClosing) {
     click("openSessionButton");
     ASSERT_NO_FATAL_FAILURE(waitTop("DashBoard"));
     ASSERT_TRUE(runUntil([&] { return app->read<CartCountNotifier>().count() == 1; }));
-    walk("dashboard with the cart");
+    // The cart sits beside the grid once the catalogue is shown.
+    auto* board = findAs<DashBoard>(*window, "DashBoard");
+    ASSERT_TRUE(runUntil([&] {
+        return board->homePage()->shownBody() == Glib::ustring("products");
+    })) << board->homePage()->shownBody();
+    EXPECT_EQ(cartLines(walk("dashboard with the cart")), "Rice, 2 * 55, $110.00;");
 
     click("searchButton");
     ASSERT_NO_FATAL_FAILURE(waitTop("SearchPage"));
@@ -137,13 +162,7 @@ TEST_F(AccessibilityPaymentTest, CartCustomersPaymentConfirmationAndReceipt) {
     const AccessibilityWalk cartWalk = expectEveryControlNamed(*window, "cart");
     // Each cart line reads as one list entry: the product, how many at what price, the amount;
     // the total is spoken whenever it changes.
-    std::string lines;
-    for (const auto& control : cartWalk.controls) {
-        if (control.role == "list item") {
-            lines += control.name + ";";
-        }
-    }
-    EXPECT_EQ(lines, "Rice, 2 * 55, 110.00$;");
+    EXPECT_EQ(cartLines(cartWalk), "Rice, 2 * 55, 110.00$;");
     std::string regions;
     for (const auto& region : cartWalk.live) {
         regions += region.politeness + " " + region.role + " " + region.name + ";";
