@@ -35,6 +35,23 @@ static gboolean use_header_bar(GtkWindow* window) {
     return TRUE;
 }
 
+// The usual window, made smaller on a counter screen smaller than it so that no control lies
+// beyond the screen's edge.
+static void set_fitting_default_size(GtkWindow* window, int width, int height) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0) {
+        monitor = gdk_display_get_monitor(display, 0);
+    }
+    if (monitor) {
+        GdkRectangle area;
+        gdk_monitor_get_workarea(monitor, &area);
+        width = MIN(width, area.width);
+        height = MIN(height, area.height);
+    }
+    gtk_window_set_default_size(window, width, height);
+}
+
 static void my_application_activate(GApplication* application) {
     MyApplication* self = MY_APPLICATION(application);
     GtkWindow* window = GTK_WINDOW(gtk_application_window_new(GTK_APPLICATION(application)));
@@ -49,7 +66,7 @@ static void my_application_activate(GApplication* application) {
         gtk_window_set_title(window, "ralmopos_app");
     }
 
-    gtk_window_set_default_size(window, 1280, 720);
+    set_fitting_default_size(window, 1280, 720);
     gtk_widget_show(GTK_WIDGET(window));
 
     g_autoptr(PosEngineProject) project = pos_engine_project_new();

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -27,12 +28,13 @@ std::string commandOutput(const std::string& command) {
 
 // Shown top-level windows titled like the till, with their sizes ("1280x720"). GDK's hidden
 // leader window carries the same name, so only viewable windows count.
-std::vector<std::string> tillWindowSizes() {
-    const std::string tree = commandOutput("xwininfo -root -children");
+std::vector<std::string> tillWindowSizes(const std::string& display = "") {
+    const std::string on = display.empty() ? "" : " -display " + display;
+    const std::string tree = commandOutput("xwininfo" + on + " -root -children");
     static const std::regex line(R"rx((0x[0-9a-f]+) "ralmopos_app": \([^)]*\)\s+(\d+x\d+)\+)rx");
     std::vector<std::string> sizes;
     for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
-        const std::string state = commandOutput("xwininfo -id " + (*it)[1].str());
+        const std::string state = commandOutput("xwininfo" + on + " -id " + (*it)[1].str());
         if (state.find("Map State: IsViewable") != std::string::npos) {
             sizes.push_back((*it)[2]);
         }
@@ -51,8 +53,11 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
 
 class RunningTill {
   public:
-    explicit RunningTill(const test::TempDir& data) {
+    explicit RunningTill(const test::TempDir& data, const std::string& display = "") {
         gchar** env = g_get_environ();
+        if (!display.empty()) {
+            env = g_environ_setenv(env, "DISPLAY", display.c_str(), TRUE);
+        }
         env = g_environ_setenv(env, "RALMOPOS_DATA_DIR", data.path().c_str(), TRUE);
         env = g_environ_setenv(env, "RALMOPOS_CONFIG", (data.path() / "none.conf").c_str(), TRUE);
         const gchar* argv[] = {kProgram.c_str(), nullptr};
@@ -103,6 +108,59 @@ TEST(Runner, OpensOneWindowPerLaunchAndStopsCleanlyOnSigterm) {
     EXPECT_EQ(second.terminate(), 0);
     EXPECT_EQ(first.terminate(), 0);
     EXPECT_TRUE(tillWindowSizes().empty());
+}
+
+// An X server of the test's own with a screen of the given size; its display name is empty when
+// it could not start.
+class SmallScreen {
+  public:
+    SmallScreen(const char* size) {
+        for (int number = 150; number < 250 && display_.empty(); ++number) {
+            if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) continue;
+            const std::string name = ":" + std::to_string(number);
+            const std::string screen = std::string(size) + "x24";
+            const gchar* argv[] = {"Xvfb",         name.c_str(), "-screen", "0",
+                                   screen.c_str(), "-nolisten",  "tcp",     nullptr};
+            if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
+                               GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                           G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                               nullptr, nullptr, &pid_, nullptr)) {
+                return;
+            }
+            if (waitFor([&] { return !commandOutput("xdpyinfo -display " + name).empty(); },
+                        std::chrono::seconds(20))) {
+                display_ = name;
+            } else {
+                stop();
+            }
+        }
+    }
+    ~SmallScreen() { stop(); }
+    const std::string& display() const { return display_; }
+
+  private:
+    void stop() {
+        if (pid_) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+    GPid pid_ = 0;
+    std::string display_;
+};
+
+// A counter screen smaller than the usual window gets a window that fits it.
+TEST(Runner, TheWindowFitsASmallScreen) {
+    SmallScreen screen("1024x600");
+    ASSERT_FALSE(screen.display().empty()) << "Xvfb did not start";
+    test::TempDir data;
+    RunningTill till(data, screen.display());
+    ASSERT_TRUE(till.started());
+    ASSERT_TRUE(waitFor([&] { return tillWindowSizes(screen.display()).size() == 1; },
+                        std::chrono::seconds(30)));
+    EXPECT_EQ(tillWindowSizes(screen.display()).front(), "1024x600");
+    EXPECT_EQ(till.terminate(), 0);
 }
 
 TEST(Runner, FindsItsLibraryBesideItselfThroughTheOriginRunPath) {
