@@ -29,7 +29,7 @@ struct CustomerList {
 };
 
 // The customer list's flow: the stored customers, or those matching the search, published
-// whole (always COMPLETED) on every change.
+// whole (COMPLETED) on every change; a read that fails publishes an ERROR and keeps the list.
 class CustomerBlock {
   public:
     // Starts loading every stored customer.
