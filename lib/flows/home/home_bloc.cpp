@@ -10,6 +10,7 @@
 #include "helper/number_format.h"
 #include "helper/stored_decimal.h"
 #include "models/records_without_id.h"
+#include "storage/database/database_error.h"
 
 namespace pos {
 
@@ -53,6 +54,11 @@ Task<void> HomeBloc::getUOMList(bool refresh) {
 }
 
 Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
+    // A newer load, or the bloc's end, stops the read of the whole catalogue still running.
+    if (catalogueRead_) {
+        catalogueRead_->store(true);
+        catalogueRead_.reset();
+    }
     if (refresh) {
         productOffset_ = 0;
         products_ = std::make_shared<std::vector<std::shared_ptr<Product>>>();
@@ -62,18 +68,23 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
     }
     auto alive = guard_.token();
     MyDatabase& db = services_.db;
-    std::vector<Product> stored;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    catalogueRead_ = cancel;
+    MyDatabase::SharedProducts stored;
     std::optional<std::int64_t> resumeAt;
     std::string unreadable;
+    bool superseded = false;
     try {
-        auto reading = db.getProducts();
+        auto reading = db.getProductRecords(cancel);
         stored = co_await reading;
         auto unfinished = db.getCatalogueDownloadOffset();
         resumeAt = co_await unfinished;
+    } catch (const SearchCancelled&) {
+        superseded = true;
     } catch (const std::exception& error) {
         unreadable = pos::failureReason(db.file(), error);
     }
-    if (!alive) {
+    if (!alive || superseded || cancel->load()) {
         co_return;
     }
     if (!unreadable.empty()) {
@@ -92,14 +103,11 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
         co_return;
     }
     if (units) {
-        addUOMList(*units, stored);
+        for (auto& product : stored) {
+            addUOM(*units, *product);
+        }
     }
-    auto products = std::make_shared<std::vector<std::shared_ptr<Product>>>();
-    products->reserve(stored.size());
-    for (auto& product : stored) {
-        products->push_back(std::make_shared<Product>(std::move(product)));
-    }
-    products_ = std::move(products);
+    products_ = std::make_shared<std::vector<std::shared_ptr<Product>>>(std::move(stored));
     if (!resumeAt) {
         emitProducts(true);
         co_return;
@@ -266,12 +274,16 @@ bool HomeBloc::handleCustomerResponse(CustomerResponse reply) {
 
 void HomeBloc::addUOMList(const std::vector<UOMModel>& units, std::vector<Product>& products) {
     for (auto& product : products) {
-        for (const auto& unit : units) {
-            if (unit.id == product.id) {
-                product.uomId = unit.id;
-                product.uomName = unit.name;
-                break;
-            }
+        addUOM(units, product);
+    }
+}
+
+void HomeBloc::addUOM(const std::vector<UOMModel>& units, Product& product) {
+    for (const auto& unit : units) {
+        if (unit.id == product.id) {
+            product.uomId = unit.id;
+            product.uomName = unit.name;
+            return;
         }
     }
 }
