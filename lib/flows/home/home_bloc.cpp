@@ -24,6 +24,7 @@ bool reachedTotal(const std::optional<std::int64_t>& total, std::int64_t offset)
 }  // namespace
 
 HomeBloc::HomeBloc(FlowServices services) : services_(std::move(services)) {
+    services_.db.shareCatalogue(products_);
     emitLoading();
     issue(getUOMList(false));
     issue(getCustomerFromServer());
@@ -62,6 +63,7 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
     if (refresh) {
         productOffset_ = 0;
         products_ = std::make_shared<std::vector<std::shared_ptr<Product>>>();
+        services_.db.shareCatalogue(products_);
         emitLoading();
         co_await callTheAPI(std::move(units), true);
         co_return;
@@ -108,6 +110,7 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
         }
     }
     products_ = std::make_shared<std::vector<std::shared_ptr<Product>>>(std::move(stored));
+    services_.db.shareCatalogue(products_);
     if (!resumeAt) {
         emitProducts(true);
         co_return;
@@ -216,7 +219,7 @@ HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, con
     productTotal_ = reply.productCount;
     issue(services_.db.insertProductPage(page, replaceStored));
     replaceStored = false;
-    products_->reserve(products_->size() + page.size());
+    // No reserve to the exact size here: that would move the whole list at every page.
     for (auto& product : page) {
         products_->push_back(std::make_shared<Product>(std::move(product)));
     }

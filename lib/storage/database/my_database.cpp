@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <map>
@@ -487,9 +488,87 @@ Task<MyDatabase::SharedProducts> MyDatabase::searchProductRecords(ProductSearch 
                                                                   std::string text,
                                                                   std::optional<std::size_t> limit,
                                                                   SearchCancel cancel) {
-    return searchProducts(
-        by == ProductSearch::Barcode ? "getProductsQueryBarCode" : "getProductsQueryDefaultCode",
-        by, std::move(text), limit, std::move(cancel));
+    const char* operation =
+        by == ProductSearch::Barcode ? "getProductsQueryBarCode" : "getProductsQueryDefaultCode";
+    if (!limit) {
+        return searchEveryMatch(operation, by, std::move(text), std::move(cancel));
+    }
+    return searchProducts(operation, by, std::move(text), limit, std::move(cancel));
+}
+
+namespace {
+
+// The records of these ids (ascending) from a catalogue in id order; nothing unless it holds
+// every one of them.
+std::optional<MyDatabase::SharedProducts> fromCatalogue(const std::vector<std::int64_t>& ids,
+                                                        const MyDatabase::Catalogue& catalogue) {
+    MyDatabase::SharedProducts records;
+    records.reserve(ids.size());
+    auto next = catalogue.begin();
+    for (const std::int64_t id : ids) {
+        while (next != catalogue.end() && (*next)->id.value_or(INT64_MIN) < id) {
+            ++next;
+        }
+        if (next == catalogue.end() || (*next)->id != id) {
+            return std::nullopt;
+        }
+        records.push_back(*next++);
+    }
+    return records;
+}
+
+}  // namespace
+
+Task<MyDatabase::SharedProducts> MyDatabase::searchEveryMatch(const char* operation,
+                                                              ProductSearch by, std::string text,
+                                                              SearchCancel cancel) {
+    const bool barcode = by == ProductSearch::Barcode;
+    const char* scanSql = barcode ? kBarcode : kNameOrCode;
+    const char* indexedSql = barcode ? kBarcodeIndexed : kNameOrCodeIndexed;
+    // Read as ids only while a catalogue is shared.
+    if (!catalogue_.expired()) {
+        auto reading = productRead<std::vector<std::int64_t>>(
+            operation, *longReads_,
+            [scanSql, indexedSql, helps = indexHelps(text), pattern = containsPattern(text), cancel,
+             check = longReadCheck_](SqliteConnection& db) {
+                // The same statements reading only the id: "SELECT * FROM" becomes
+                // "SELECT id FROM".
+                const std::string_view sql =
+                    helps && productSearchIndexLive(db) ? indexedSql : scanSql;
+                auto statement =
+                    db.prepare("SELECT id" + std::string(sql.substr(std::strlen("SELECT *"))));
+                statement.bind(1, std::string_view(pattern));
+                statement.bind(2, std::int64_t{-1});
+                std::vector<std::int64_t> ids;
+                auto wanted = [&] {
+                    if (check) {
+                        check();
+                    }
+                    return !cancel || !cancel->load(std::memory_order_relaxed);
+                };
+                if (!wanted()) {
+                    return ids;
+                }
+                while (statement.step()) {
+                    if (ids.size() % 1024 == 1023 && !wanted()) {
+                        return std::vector<std::int64_t>{};
+                    }
+                    ids.push_back(statement.columnInteger(0));
+                }
+                return ids;
+            });
+        const std::vector<std::int64_t> ids = co_await reading;
+        if (cancel && cancel->load()) {
+            co_return SharedProducts{};
+        }
+        if (auto catalogue = catalogue_.lock()) {
+            if (auto shared = fromCatalogue(ids, *catalogue)) {
+                co_return std::move(*shared);
+            }
+        }
+    }
+    auto records = searchProducts(operation, by, std::move(text), std::nullopt, cancel);
+    co_return co_await records;
 }
 
 Task<MyDatabase::SharedProducts> MyDatabase::searchProducts(const char* operation, ProductSearch by,

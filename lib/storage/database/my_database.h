@@ -88,6 +88,12 @@ class MyDatabase {
     Task<SharedProducts> searchProductRecords(ProductSearch by, std::string text,
                                               std::optional<std::size_t> limit,
                                               SearchCancel cancel = {});
+    // The catalogue's records in memory, in id order as read or downloaded, for as long as
+    // their owner keeps them: a search's every match is then these records, not copies.
+    using Catalogue = std::vector<std::shared_ptr<Product>>;
+    void shareCatalogue(std::weak_ptr<const Catalogue> catalogue) {
+        catalogue_ = std::move(catalogue);
+    }
     // Test hook: called on the long-read connection's thread each time a long read checks
     // whether it is still wanted (before its first row, then every few hundred rows).
     void setLongReadCheckForTesting(std::function<void()> check);
@@ -204,6 +210,10 @@ class MyDatabase {
     // A product search through the index where it helps, else through a scan of the table.
     Task<SharedProducts> searchProducts(const char* operation, ProductSearch by, std::string text,
                                         std::optional<std::size_t> limit, SearchCancel cancel);
+    // Every match: the ids read, then the records taken from the shared catalogue, or read when
+    // it does not hold them all.
+    Task<SharedProducts> searchEveryMatch(const char* operation, ProductSearch by, std::string text,
+                                          SearchCancel cancel);
 
     std::filesystem::path file_;
     std::string setupSql_;
@@ -216,7 +226,8 @@ class MyDatabase {
     // open only then.
     std::atomic<bool> prepared_ = false;
     std::shared_ptr<ProductWriteFence> fence_;
-    std::function<void()> longReadCheck_;  // main loop only; each long read takes a copy
+    std::weak_ptr<const Catalogue> catalogue_;  // main loop only
+    std::function<void()> longReadCheck_;       // main loop only; each long read takes a copy
     // Declared after the queue so that they stop first: a product read may still wait for it.
     std::unique_ptr<StatementQueue> lookups_;
     std::unique_ptr<StatementQueue> longReads_;

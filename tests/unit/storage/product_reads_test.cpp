@@ -41,6 +41,13 @@ std::shared_ptr<Outcome<T>> start(Task<T> reading) {
     return outcome;
 }
 
+const Product& deref(const Product& product) {
+    return product;
+}
+const Product& deref(const std::shared_ptr<Product>& product) {
+    return *product;
+}
+
 void runUntil(const std::function<bool()>& done, const char* what) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
@@ -132,6 +139,41 @@ TEST_F(ProductReadsTest, SupersededLongReadsStop) {
     EXPECT_TRUE(everyMatch->value->empty());
     // Nothing was left behind on the connection: the next read is whole.
     EXPECT_EQ(syncWait(db().getProductRecords()).size(), 1000u);
+}
+
+// With the catalogue's records in memory, a search's every match is those very records, and
+// exactly the rows of the plain search; without all of them, records read from the table.
+TEST_F(ProductReadsTest, EveryMatchSharesTheCatalogueRecords) {
+    storeCatalogue(600);
+    auto catalogue = std::make_shared<MyDatabase::Catalogue>(syncWait(db().getProductRecords()));
+    db().shareCatalogue(catalogue);
+    using By = MyDatabase::ProductSearch;
+    auto ids = [](const auto& products) {
+        std::vector<std::int64_t> found;
+        for (const auto& product : products) found.push_back(*deref(product).id);
+        return found;
+    };
+    const std::vector<std::pair<By, std::string>> searches{
+        {By::NameOrCode, "Product 1"}, {By::NameOrCode, "C5"}, {By::NameOrCode, "t 59"},
+        {By::NameOrCode, "%"},         {By::Barcode, "B59"},   {By::Barcode, "9"},
+        {By::NameOrCode, "nothing"},
+    };
+    for (const auto& [by, text] : searches) {
+        SCOPED_TRACE(text);
+        const auto plain = syncWait(by == By::Barcode ? db().getProductsQueryBarCode(text)
+                                                      : db().getProductsQueryDefaultCode(text));
+        const auto every = syncWait(db().searchProductRecords(by, text, std::nullopt));
+        EXPECT_EQ(ids(every), ids(plain));
+        for (const auto& record : every) {
+            EXPECT_EQ(record, (*catalogue)[*record->id - 1]) << "a copy of product " << *record->id;
+        }
+    }
+
+    catalogue->erase(catalogue->begin() + 10);  // product 11 is not in memory
+    const auto read =
+        syncWait(db().searchProductRecords(By::NameOrCode, "Product 1", std::nullopt));
+    EXPECT_EQ(ids(read), ids(syncWait(db().getProductsQueryDefaultCode("Product 1"))));
+    EXPECT_NE(read.front(), catalogue->front()) << "records read from the table, not mixed";
 }
 
 // Every form a stored cell can take reads as Product::fromJson reads the same row, failures
