@@ -36,6 +36,11 @@ double medianOf(int runs, const std::function<void()>& work) {
     return times[times.size() / 2];
 }
 
+pos::Task<void> track(pos::Task<void> work, bool* done) {
+    co_await work;
+    *done = true;
+}
+
 void report(const char* what, double ours, double floor) {
     std::printf("%-44s %10.2f ms   raw %10.2f ms   ratio %5.2f\n", what, ours, floor, ours / floor);
 }
@@ -264,6 +269,39 @@ void storeAndRead(int count) {
         medianOf(101, [&] { rawRead(raw, "SELECT * FROM products WHERE barcode = ?1", barcode); });
     double lookup = medianOf(101, [&] { pos::syncWait(db.getProductFromBarcode(barcode)); });
     report("getProductFromBarcode (median of 101)", lookup, rawLookup);
+
+    // A scan issued just after a long read of products: the whole catalogue (the dashboard) or
+    // every match of a common text (the search's whole list).
+    struct LongRead {
+        const char* label;
+        std::function<pos::Task<void>()> start;
+    };
+    const std::vector<LongRead> longReads{
+        {"the whole catalogue", [&]() -> pos::Task<void> { co_await db.getProductRecords(); }},
+        {"every match of \"Fresh\"",
+         [&]() -> pos::Task<void> {
+             co_await db.searchProductRecords(pos::MyDatabase::ProductSearch::NameOrCode, "Fresh",
+                                              std::nullopt);
+         }},
+    };
+    std::printf("a scan while a long read runs, median and worst of 21, aim 5 ms:\n");
+    for (const auto& longRead : longReads) {
+        std::vector<double> times;
+        int beforeIt = 0;
+        for (int run = 0; run < 21; ++run) {
+            bool longDone = false;
+            pos::issue(track(longRead.start(), &longDone));
+            times.push_back(
+                millisecondsOf([&] { pos::syncWait(db.getProductFromBarcode(barcode)); }));
+            beforeIt += longDone ? 0 : 1;
+            while (!longDone) g_main_context_iteration(nullptr, TRUE);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf(
+            "  during %-26s median %7.2f ms  worst %7.2f ms  alone %5.2f ms  (%d of 21 "
+            "before the long read ended)\n",
+            longRead.label, times[10], times.back(), lookup, beforeIt);
+    }
 }
 
 }  // namespace

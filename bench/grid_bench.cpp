@@ -4,9 +4,14 @@
 //   first drawn frame of the grid;
 // - from the final catalogue value to the first drawn frame of the grid;
 // - switching category and applying a price list, each to the next drawn frame;
-// - the peak memory (VmHWM), the product count and the number of live tile widgets.
+// - a search matching the whole catalogue ("Product") to its first matches and to its whole
+//   list, and a scroll of the grid to its last row;
+// - the peak memory (VmHWM) after the dashboard, after the search and after the scroll, beside
+//   the goal of 250 MB, the product count and the number of live tile widgets.
+// The catalogue is stored by a child process first, so the figures are the till's alone.
 
 #include <gtkmm.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +29,7 @@
 #include "my_app.h"
 #include "networking/connection_monitor.h"
 #include "providers/category_provider.h"
+#include "providers/search_provider.h"
 #include "screens/dashboard/dash_board.h"
 #include "storage/database/my_database.h"
 #include "storage/memory_credential_store.h"
@@ -50,14 +56,21 @@ void report(const char* what, std::vector<double> millis) {
                 millis[millis.size() / 2], millis.back(), millis.size());
 }
 
-std::string peakMemory() {
+// The process's peak (VmHWM) or current (VmRSS) resident memory in MB.
+double memoryMb(const char* field = "VmHWM:") {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) {
-            return line.substr(6);
+        if (line.starts_with(field)) {
+            return std::stod(line.substr(std::string_view(field).size())) / 1024.0;
         }
     }
-    return "?";
+    return 0;
+}
+
+void reportMemory(const char* after) {
+    std::printf("%-48s %7.1f MB   (now %.1f MB; goal under 250 MB)\n",
+                (std::string("peak memory (VmHWM) after ") + after).c_str(), memoryMb(),
+                memoryMb("VmRSS:"));
 }
 
 pos::Settings noServer() {
@@ -114,13 +127,25 @@ double untilDrawn(bool& drawn, Clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    char folder[] = "/tmp/grid_bench_XXXXXX";
+    const std::filesystem::path data = mkdtemp(folder);
+    if (const pid_t child = fork(); child == 0) {
+        pos::MyDatabase db(data / "databases" / pos::MyDatabase::kFileName);
+        seed(db);
+        _exit(0);
+    } else {
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "grid_bench: storing the catalogue failed\n");
+            return 1;
+        }
+    }
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "grid_bench needs a display (run it under xvfb-run)\n");
         return 1;
     }
     Gtk::Main::init_gtkmm_internals();
-    char folder[] = "/tmp/grid_bench_XXXXXX";
-    const std::filesystem::path data = mkdtemp(folder);
     setenv("RALMOPOS_ASSETS_DIR", POS_SOURCE_DIR "/assets", 1);
     Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
 
@@ -132,7 +157,6 @@ int main(int argc, char** argv) {
         .clock = clock,
         .connection = std::make_shared<NoConnectionChanges>(),
     });
-    seed(services->database());
 
     {
         auto window = std::make_unique<Gtk::Window>();
@@ -166,6 +190,7 @@ int main(int argc, char** argv) {
             true);
         const double open = untilDrawn(drawn, opened);
         std::printf("%-48s %7.2f ms\n", "open: creation to first drawn grid", open);
+        reportMemory("the dashboard");
 
         std::vector<double> finalValue;
         for (int run = 0; run < kSwitches; ++run) {
@@ -198,10 +223,35 @@ int main(int argc, char** argv) {
         }
         report("price list change to drawn grid", priceLists);
 
+        reportMemory("category and price list changes");
+
+        // A text every product matches: the first matches, then the whole list.
+        auto& search = app->read<pos::SearchProvider>();
+        auto start = Clock::now();
+        pos::issue(search.queryProductFromDatabase("Product"));
+        while (search.results().size() != pos::SearchProvider::kFirstMatches) {
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        std::printf("%-48s %7.2f ms\n", "search \"Product\": first matches", since(start));
+        while (search.results().size() != static_cast<std::size_t>(kCatalogue)) {
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        std::printf("%-48s %7.2f ms   (%zu matches, %lld ms of it the typing pause)\n",
+                    "search \"Product\": whole list", since(start), search.results().size(),
+                    static_cast<long long>(pos::SearchProvider::kWholeListAfter.count()));
+        reportMemory("the search");
+
+        start = Clock::now();
+        auto adjustment = grid.vadjustment();
+        adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+        const double scrolled = untilDrawn(drawn, start);
+        std::printf("%-48s %7.2f ms   (last tile %s)\n", "scroll to the end to drawn grid",
+                    scrolled, grid.tileAt(grid.products().size() - 1) ? "shown" : "NOT shown");
+        reportMemory("the scroll to the end");
+
         std::printf("%-48s %zu\n", "products shown", grid.products().size());
         std::printf("%-48s %zu\n", "live tile widgets", grid.liveTiles());
     }
-    std::printf("%-48s %s\n", "peak memory (VmHWM)", peakMemory().c_str());
     services.reset();
     std::filesystem::remove_all(data);
     return 0;

@@ -22,11 +22,15 @@ bool isWordCharacter(char c) {
 
 SearchProvider::SearchProvider(MyDatabase& db, Clock& clock)
     : SearchProvider(
-          [&db](std::string text, std::optional<std::size_t> limit) {
-              return db.getProductsQueryBarCode(std::move(text), limit);
+          [&db](std::string text, std::optional<std::size_t> limit,
+                MyDatabase::SearchCancel cancel) {
+              return db.searchProductRecords(MyDatabase::ProductSearch::Barcode, std::move(text),
+                                             limit, std::move(cancel));
           },
-          [&db](std::string text, std::optional<std::size_t> limit) {
-              return db.getProductsQueryDefaultCode(std::move(text), limit);
+          [&db](std::string text, std::optional<std::size_t> limit,
+                MyDatabase::SearchCancel cancel) {
+              return db.searchProductRecords(MyDatabase::ProductSearch::NameOrCode, std::move(text),
+                                             limit, std::move(cancel));
           },
           clock) {}
 
@@ -46,6 +50,10 @@ bool SearchProvider::isMixed(std::string_view text) {
 
 Task<void> SearchProvider::queryProductFromDatabase(std::string text) {
     g_debug("search: %s", text.c_str());
+    if (wholeList_) {
+        wholeList_->store(true);
+        wholeList_.reset();
+    }
     if (text.empty()) {
         publish(++issued_, {});
         co_return;
@@ -57,12 +65,12 @@ Task<void> SearchProvider::queryProductFromDatabase(std::string text) {
 
     const std::uint64_t ticket = ++issued_;
     auto alive = guard_.token();
-    std::vector<Product> first = co_await (*query)(text, kFirstMatches);
+    Results first = co_await (*query)(text, kFirstMatches, nullptr);
     if (!alive) {
         co_return;
     }
     const bool complete = first.size() < kFirstMatches;
-    publish(ticket, shared(std::move(first)));
+    publish(ticket, std::move(first));
     if (complete) {
         co_return;
     }
@@ -72,20 +80,14 @@ Task<void> SearchProvider::queryProductFromDatabase(std::string text) {
     if (!alive || ticket != issued_) {
         co_return;
     }
-    std::vector<Product> all = co_await (*query)(std::move(text), std::nullopt);
-    if (!alive) {
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    wholeList_ = cancel;
+    Results all = co_await (*query)(std::move(text), std::nullopt, cancel);
+    if (!alive || cancel->load()) {
         co_return;
     }
-    publish(ticket, shared(std::move(all)));
-}
-
-SearchProvider::Results SearchProvider::shared(std::vector<Product> found) {
-    Results results;
-    results.reserve(found.size());
-    for (auto& product : found) {
-        results.push_back(std::make_shared<Product>(std::move(product)));
-    }
-    return results;
+    wholeList_.reset();
+    publish(ticket, std::move(all));
 }
 
 void SearchProvider::publish(std::uint64_t ticket, Results results) {

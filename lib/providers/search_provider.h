@@ -28,9 +28,10 @@ namespace pos {
 class SearchProvider : public ChangeNotifier {
   public:
     using Results = std::vector<std::shared_ptr<Product>>;
-    // The matches in catalogue order; with a limit, only the first ones.
-    using Query =
-        std::function<Task<std::vector<Product>>(std::string, std::optional<std::size_t>)>;
+    // The matches in catalogue order; with a limit, only the first ones. Once the cancel flag is
+    // set nobody wants the result (a newer keystroke came), and the query may stop early.
+    using Query = std::function<Task<Results>(std::string, std::optional<std::size_t>,
+                                              MyDatabase::SearchCancel)>;
 
     // More than a screenful of tiles on any till display.
     static constexpr std::size_t kFirstMatches = 100;
@@ -51,7 +52,6 @@ class SearchProvider : public ChangeNotifier {
     const Results& results() const { return results_; }
 
   private:
-    static Results shared(std::vector<Product> found);
     void publish(std::uint64_t ticket, Results results);
 
     Query byBarcode_;
@@ -60,6 +60,8 @@ class SearchProvider : public ChangeNotifier {
     Results results_;
     std::uint64_t issued_ = 0;
     std::uint64_t shown_ = 0;
+    // The read of every match still running, stopped by the next keystroke.
+    MyDatabase::SearchCancel wholeList_;
     LifetimeGuard guard_;
 };
 

@@ -10,6 +10,7 @@
 #include "helper/number_format.h"
 #include "helper/stored_decimal.h"
 #include "models/records_without_id.h"
+#include "storage/database/database_error.h"
 
 namespace pos {
 
@@ -23,6 +24,7 @@ bool reachedTotal(const std::optional<std::int64_t>& total, std::int64_t offset)
 }  // namespace
 
 HomeBloc::HomeBloc(FlowServices services) : services_(std::move(services)) {
+    services_.db.shareCatalogue(products_);
     emitLoading();
     issue(getUOMList(false));
     issue(getCustomerFromServer());
@@ -53,27 +55,38 @@ Task<void> HomeBloc::getUOMList(bool refresh) {
 }
 
 Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
+    // A newer load, or the bloc's end, stops the read of the whole catalogue still running.
+    if (catalogueRead_) {
+        catalogueRead_->store(true);
+        catalogueRead_.reset();
+    }
     if (refresh) {
         productOffset_ = 0;
         products_ = std::make_shared<std::vector<std::shared_ptr<Product>>>();
+        services_.db.shareCatalogue(products_);
         emitLoading();
         co_await callTheAPI(std::move(units), true);
         co_return;
     }
     auto alive = guard_.token();
     MyDatabase& db = services_.db;
-    std::vector<Product> stored;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    catalogueRead_ = cancel;
+    MyDatabase::SharedProducts stored;
     std::optional<std::int64_t> resumeAt;
     std::string unreadable;
+    bool superseded = false;
     try {
-        auto reading = db.getProducts();
+        auto reading = db.getProductRecords(cancel);
         stored = co_await reading;
         auto unfinished = db.getCatalogueDownloadOffset();
         resumeAt = co_await unfinished;
+    } catch (const SearchCancelled&) {
+        superseded = true;
     } catch (const std::exception& error) {
         unreadable = pos::failureReason(db.file(), error);
     }
-    if (!alive) {
+    if (!alive || superseded || cancel->load()) {
         co_return;
     }
     if (!unreadable.empty()) {
@@ -92,14 +105,12 @@ Task<void> HomeBloc::getProductsFromDatabase(Units units, bool refresh) {
         co_return;
     }
     if (units) {
-        addUOMList(*units, stored);
+        for (auto& product : stored) {
+            addUOM(*units, *product);
+        }
     }
-    auto products = std::make_shared<std::vector<std::shared_ptr<Product>>>();
-    products->reserve(stored.size());
-    for (auto& product : stored) {
-        products->push_back(std::make_shared<Product>(std::move(product)));
-    }
-    products_ = std::move(products);
+    products_ = std::make_shared<std::vector<std::shared_ptr<Product>>>(std::move(stored));
+    services_.db.shareCatalogue(products_);
     if (!resumeAt) {
         emitProducts(true);
         co_return;
@@ -208,7 +219,7 @@ HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, con
     productTotal_ = reply.productCount;
     issue(services_.db.insertProductPage(page, replaceStored));
     replaceStored = false;
-    products_->reserve(products_->size() + page.size());
+    // No reserve to the exact size here: that would move the whole list at every page.
     for (auto& product : page) {
         products_->push_back(std::make_shared<Product>(std::move(product)));
     }
@@ -266,12 +277,16 @@ bool HomeBloc::handleCustomerResponse(CustomerResponse reply) {
 
 void HomeBloc::addUOMList(const std::vector<UOMModel>& units, std::vector<Product>& products) {
     for (auto& product : products) {
-        for (const auto& unit : units) {
-            if (unit.id == product.id) {
-                product.uomId = unit.id;
-                product.uomName = unit.name;
-                break;
-            }
+        addUOM(units, product);
+    }
+}
+
+void HomeBloc::addUOM(const std::vector<UOMModel>& units, Product& product) {
+    for (const auto& unit : units) {
+        if (unit.id == product.id) {
+            product.uomId = unit.id;
+            product.uomName = unit.name;
+            return;
         }
     }
 }

@@ -49,7 +49,12 @@ class HomeBloc {
 
     // Emits the loading value, then starts the product flow and the customer download.
     explicit HomeBloc(FlowServices services);
-    ~HomeBloc() { stream_.close(); }
+    ~HomeBloc() {
+        if (catalogueRead_) {
+            catalogueRead_->store(true);
+        }
+        stream_.close();
+    }
     HomeBloc(const HomeBloc&) = delete;
     HomeBloc& operator=(const HomeBloc&) = delete;
 
@@ -73,6 +78,7 @@ class HomeBloc {
 
     // Each product takes the name of the first unit whose id is the product's own id.
     static void addUOMList(const std::vector<UOMModel>& units, std::vector<Product>& products);
+    static void addUOM(const std::vector<UOMModel>& units, Product& product);
     // (tax-inclusive - unit price) / unit price, as number text; throws on a price that is not
     // a number.
     static std::string unitTax(const Product& product);
@@ -99,6 +105,8 @@ class HomeBloc {
     std::optional<std::int64_t> customerTotal_ = -1;
     std::shared_ptr<std::vector<std::shared_ptr<Product>>> products_ =
         std::make_shared<std::vector<std::shared_ptr<Product>>>();
+    // Set to stop the read of the stored catalogue nobody waits for any more.
+    MyDatabase::SearchCancel catalogueRead_;
     // A new product load makes the one still running stop.
     int generation_ = 0;
     bool downloading_ = false;

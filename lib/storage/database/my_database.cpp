@@ -3,7 +3,10 @@
 #include <glib.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +19,7 @@
 #include "storage/database/database_schema.h"
 #include "storage/database/pin_digest.h"
 #include "storage/database/pin_digest_worker.h"
+#include "storage/database/product_rows.h"
 #include "storage/database/record_rows.h"
 
 namespace pos {
@@ -172,6 +176,28 @@ struct PinDigestTracker {
     }
 };
 
+// Product writes issued (main loop) and finished (worker, after their commit). They finish in
+// the order issued, so a read that saw `issued` at its own issue waits until `finished` is there.
+struct ProductWriteFence {
+    std::uint64_t issued = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t finished = 0;
+
+    void finishedOne() {
+        {
+            std::lock_guard lock(mutex);
+            ++finished;
+        }
+        changed.notify_all();
+    }
+
+    void waitFor(std::uint64_t writes) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return finished >= writes; });
+    }
+};
+
 MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
     : file_(std::move(file)), setupSql_(std::move(setupSql)) {
     queue_ = std::make_unique<StatementQueue>([this] {
@@ -184,6 +210,7 @@ MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
                 connection->exec(setupSql_);
             }
             customerSearchIndex_ = hasCustomerSearchIndex(*connection);
+            prepared_ = true;
         } catch (const DatabaseError& error) {
             throw DatabaseError("cannot open " + file_.string() + ": " + error.what(),
                                 error.code());
@@ -192,6 +219,9 @@ MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
         }
         return connection;
     });
+    fence_ = std::make_shared<ProductWriteFence>();
+    lookups_ = std::make_unique<StatementQueue>([this] { return openProductReader(); });
+    longReads_ = std::make_unique<StatementQueue>([this] { return openProductReader(); });
     pinTracker_ = std::make_shared<PinDigestTracker>();
     pinWorker_ = std::make_unique<PinDigestWorker>();
 }
@@ -200,13 +230,70 @@ MyDatabase::~MyDatabase() = default;
 
 void MyDatabase::drain() {
     queue_->drain();
+    lookups_->drain();
+    longReads_->drain();
+}
+
+std::unique_ptr<SqliteConnection> MyDatabase::openProductReader() {
+    if (!prepared_) {
+        // The worker makes the file and its tables: wait for it once, failing as it failed.
+        std::promise<void> opened;
+        auto done = opened.get_future();
+        queue_->push(
+            Kind::Read, [](SqliteConnection&) {},
+            [&opened](std::exception_ptr error) {
+                error ? opened.set_exception(error) : opened.set_value();
+            });
+        done.get();
+    }
+    try {
+        auto connection = std::make_unique<SqliteConnection>(file_);
+        sqlite3_busy_timeout(connection->handle(), 10000);
+        // Only ever reads: every write goes through the ordered worker.
+        connection->exec("PRAGMA query_only=1; PRAGMA temp_store=MEMORY");
+        return connection;
+    } catch (const DatabaseError& error) {
+        throw DatabaseError("cannot open " + file_.string() + ": " + error.what(), error.code());
+    }
+}
+
+void MyDatabase::setLongReadCheckForTesting(std::function<void()> check) {
+    longReadCheck_ = std::move(check);
 }
 
 template <typename T, typename Run>
-Task<T> MyDatabase::awaited(const char* operation, Kind kind, Run run) {
+Task<T> MyDatabase::productRead(const char* operation, StatementQueue& lane, Run run) {
+    CompletionSource<T> source;
+    auto result = std::make_shared<std::optional<T>>();
+    lane.push(
+        Kind::Read,
+        [run = std::move(run), result, fence = fence_,
+         writes = fence_->issued](SqliteConnection& db) mutable {
+            fence->waitFor(writes);
+            result->emplace(run(db));
+        },
+        [operation, source, result](std::exception_ptr error) {
+            postToMainLoop([operation, source, result, error] {
+                if (error) {
+                    source.setError(describe(operation, error));
+                } else {
+                    source.setValue(std::move(**result));
+                }
+            });
+        });
+    return source.task();
+}
+
+template <typename T, typename Run>
+Task<T> MyDatabase::awaited(const char* operation, Kind kind, Run run, Table table) {
     using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
     CompletionSource<T> source;
     auto result = std::make_shared<std::optional<Stored>>();
+    std::shared_ptr<ProductWriteFence> fence;
+    if (table == Table::Products) {
+        fence = fence_;
+        ++fence->issued;
+    }
     queue_->push(
         kind,
         [run = std::move(run), result](SqliteConnection& db) mutable {
@@ -217,9 +304,12 @@ Task<T> MyDatabase::awaited(const char* operation, Kind kind, Run run) {
                 result->emplace(run(db));
             }
         },
-        [this, kind, operation, source, result](std::exception_ptr error) {
+        [this, kind, operation, source, result, fence](std::exception_ptr error) {
             if (kind == Kind::Write) {
                 reportWrite(error ? describe(operation, error) : nullptr);
+            }
+            if (fence) {
+                fence->finishedOne();
             }
             postToMainLoop([operation, source, result, error] {
                 if (error) {
@@ -234,9 +324,17 @@ Task<T> MyDatabase::awaited(const char* operation, Kind kind, Run run) {
     return source.task();
 }
 
-void MyDatabase::issued(const char* operation, Work work) {
-    queue_->push(Kind::Write, std::move(work), [this, operation](std::exception_ptr error) {
+void MyDatabase::issued(const char* operation, Work work, Table table) {
+    std::shared_ptr<ProductWriteFence> fence;
+    if (table == Table::Products) {
+        fence = fence_;
+        ++fence->issued;
+    }
+    queue_->push(Kind::Write, std::move(work), [this, operation, fence](std::exception_ptr error) {
         reportWrite(error ? describe(operation, error) : nullptr);
+        if (fence) {
+            fence->finishedOne();
+        }
         if (error) {
             postToMainLoop([operation, error] { issue(rethrown(describe(operation, error))); });
         }
@@ -306,46 +404,194 @@ Task<void> MyDatabase::refuseWritesForTesting(bool refuse) {
 
 // Reads
 
+namespace {
+
+// Unwraps shared records for the callers that want them by value.
+std::vector<Product> unwrapped(MyDatabase::SharedProducts& records) {
+    std::vector<Product> products;
+    products.reserve(records.size());
+    for (const auto& record : records) {
+        products.push_back(std::move(*record));
+    }
+    return products;
+}
+
+Task<std::vector<Product>> unshared(Task<MyDatabase::SharedProducts> reading) {
+    MyDatabase::SharedProducts records = co_await reading;
+    co_return unwrapped(records);
+}
+
+// Reads every row of a product statement, checking between rows whether it is still wanted.
+MyDatabase::SharedProducts readProductRows(SqliteStatement& statement,
+                                           const MyDatabase::SearchCancel& cancel,
+                                           const std::function<void()>& check) {
+    auto wanted = [&] {
+        if (check) {
+            check();
+        }
+        return !cancel || !cancel->load(std::memory_order_relaxed);
+    };
+    MyDatabase::SharedProducts records;
+    if (!wanted()) {
+        throw SearchCancelled();
+    }
+    const ProductRowReader reader(statement);
+    while (statement.step()) {
+        if (records.size() % 256 == 255 && !wanted()) {
+            throw SearchCancelled();
+        }
+        records.push_back(std::make_shared<Product>(reader.read(statement)));
+    }
+    return records;
+}
+
+}  // namespace
+
 Task<std::vector<Product>> MyDatabase::getProducts() {
-    return readAll<Product>("getProducts", "SELECT * FROM products");
+    return unshared(getProductRecords());
+}
+
+Task<MyDatabase::SharedProducts> MyDatabase::getProductRecords(SearchCancel cancel) {
+    return productRead<SharedProducts>(
+        "getProducts", *longReads_,
+        [cancel = std::move(cancel), check = longReadCheck_](SqliteConnection& db) {
+            auto statement = db.prepare("SELECT * FROM products");
+            return readProductRows(statement, cancel, check);
+        });
 }
 
 Task<Product> MyDatabase::getProductFromBarcode(std::string barcode) {
-    return awaited<Product>(
-        "getProductFromBarcode", Kind::Read, [barcode = std::move(barcode)](SqliteConnection& db) {
+    return productRead<Product>(
+        "getProductFromBarcode", *lookups_, [barcode = std::move(barcode)](SqliteConnection& db) {
             auto statement = db.prepare("SELECT * FROM products WHERE barcode = ?");
             statement.bind(1, std::string_view(barcode));
             if (!statement.step()) {
                 throw NotFoundError("no product has the barcode \"" + barcode + "\"");
             }
-            return Product::fromJson(statement.row());
+            return ProductRowReader(statement).read(statement);
         });
 }
 
 Task<std::vector<Product>> MyDatabase::getProductsQueryDefaultCode(
     std::string text, std::optional<std::size_t> limit) {
-    return searchProducts("getProductsQueryDefaultCode", kNameOrCode, kNameOrCodeIndexed,
-                          std::move(text), limit);
+    return unshared(searchProducts("getProductsQueryDefaultCode", ProductSearch::NameOrCode,
+                                   std::move(text), limit, {}));
 }
 
 Task<std::vector<Product>> MyDatabase::getProductsQueryBarCode(std::string text,
                                                                std::optional<std::size_t> limit) {
-    return searchProducts("getProductsQueryBarCode", kBarcode, kBarcodeIndexed, std::move(text),
-                          limit);
+    return unshared(searchProducts("getProductsQueryBarCode", ProductSearch::Barcode,
+                                   std::move(text), limit, {}));
 }
 
-Task<std::vector<Product>> MyDatabase::searchProducts(const char* operation, const char* scanSql,
-                                                      const char* indexedSql, std::string text,
-                                                      std::optional<std::size_t> limit) {
-    return awaited<std::vector<Product>>(
-        operation, Kind::Read,
-        [scanSql, indexedSql, limit, helps = indexHelps(text),
-         pattern = containsPattern(text)](SqliteConnection& db) {
+Task<MyDatabase::SharedProducts> MyDatabase::searchProductRecords(ProductSearch by,
+                                                                  std::string text,
+                                                                  std::optional<std::size_t> limit,
+                                                                  SearchCancel cancel) {
+    const char* operation =
+        by == ProductSearch::Barcode ? "getProductsQueryBarCode" : "getProductsQueryDefaultCode";
+    if (!limit) {
+        return searchEveryMatch(operation, by, std::move(text), std::move(cancel));
+    }
+    return searchProducts(operation, by, std::move(text), limit, std::move(cancel));
+}
+
+namespace {
+
+// The records of these ids (ascending) from a catalogue in id order; nothing unless it holds
+// every one of them.
+std::optional<MyDatabase::SharedProducts> fromCatalogue(const std::vector<std::int64_t>& ids,
+                                                        const MyDatabase::Catalogue& catalogue) {
+    MyDatabase::SharedProducts records;
+    records.reserve(ids.size());
+    auto next = catalogue.begin();
+    for (const std::int64_t id : ids) {
+        while (next != catalogue.end() && (*next)->id.value_or(INT64_MIN) < id) {
+            ++next;
+        }
+        if (next == catalogue.end() || (*next)->id != id) {
+            return std::nullopt;
+        }
+        records.push_back(*next++);
+    }
+    return records;
+}
+
+}  // namespace
+
+Task<MyDatabase::SharedProducts> MyDatabase::searchEveryMatch(const char* operation,
+                                                              ProductSearch by, std::string text,
+                                                              SearchCancel cancel) {
+    const bool barcode = by == ProductSearch::Barcode;
+    const char* scanSql = barcode ? kBarcode : kNameOrCode;
+    const char* indexedSql = barcode ? kBarcodeIndexed : kNameOrCodeIndexed;
+    // Read as ids only while a catalogue is shared.
+    if (!catalogue_.expired()) {
+        auto reading = productRead<std::vector<std::int64_t>>(
+            operation, *longReads_,
+            [scanSql, indexedSql, helps = indexHelps(text), pattern = containsPattern(text), cancel,
+             check = longReadCheck_](SqliteConnection& db) {
+                // The same statements reading only the id: "SELECT * FROM" becomes
+                // "SELECT id FROM".
+                const std::string_view sql =
+                    helps && productSearchIndexLive(db) ? indexedSql : scanSql;
+                auto statement =
+                    db.prepare("SELECT id" + std::string(sql.substr(std::strlen("SELECT *"))));
+                statement.bind(1, std::string_view(pattern));
+                statement.bind(2, std::int64_t{-1});
+                std::vector<std::int64_t> ids;
+                auto wanted = [&] {
+                    if (check) {
+                        check();
+                    }
+                    return !cancel || !cancel->load(std::memory_order_relaxed);
+                };
+                if (!wanted()) {
+                    return ids;
+                }
+                while (statement.step()) {
+                    if (ids.size() % 1024 == 1023 && !wanted()) {
+                        return std::vector<std::int64_t>{};
+                    }
+                    ids.push_back(statement.columnInteger(0));
+                }
+                return ids;
+            });
+        const std::vector<std::int64_t> ids = co_await reading;
+        if (cancel && cancel->load()) {
+            co_return SharedProducts{};
+        }
+        if (auto catalogue = catalogue_.lock()) {
+            if (auto shared = fromCatalogue(ids, *catalogue)) {
+                co_return std::move(*shared);
+            }
+        }
+    }
+    auto records = searchProducts(operation, by, std::move(text), std::nullopt, cancel);
+    co_return co_await records;
+}
+
+Task<MyDatabase::SharedProducts> MyDatabase::searchProducts(const char* operation, ProductSearch by,
+                                                            std::string text,
+                                                            std::optional<std::size_t> limit,
+                                                            SearchCancel cancel) {
+    const bool barcode = by == ProductSearch::Barcode;
+    // The first matches are a lookup; every match is a long read.
+    return productRead<SharedProducts>(
+        operation, limit ? *lookups_ : *longReads_,
+        [scanSql = barcode ? kBarcode : kNameOrCode,
+         indexedSql = barcode ? kBarcodeIndexed : kNameOrCodeIndexed, limit,
+         helps = indexHelps(text), pattern = containsPattern(text), cancel = std::move(cancel),
+         check = limit ? std::function<void()>() : longReadCheck_](SqliteConnection& db) {
             // While a download stores products the index is suspended: scan instead.
             auto statement = db.prepare(helps && productSearchIndexLive(db) ? indexedSql : scanSql);
             statement.bind(1, std::string_view(pattern));
             statement.bind(2, limit ? static_cast<std::int64_t>(*limit) : std::int64_t{-1});
-            return readRecords<Product>(statement);
+            try {
+                return readProductRows(statement, cancel, check);
+            } catch (const SearchCancelled&) {
+                return SharedProducts{};
+            }
         });
 }
 
@@ -603,9 +849,12 @@ Task<void> MyDatabase::insertProducts(std::vector<Product>& products) {
     for (auto& product : products) {
         storeBooleanAsText(product.toWeight);
         storeBooleanAsText(product.posCategId);
-        issued("insertProducts", [row = product.toJson()](SqliteConnection& db) {
-            insertRow(db, "INSERT OR REPLACE", "products", row);
-        });
+        issued(
+            "insertProducts",
+            [row = product.toJson()](SqliteConnection& db) {
+                insertRow(db, "INSERT OR REPLACE", "products", row);
+            },
+            Table::Products);
     }
     co_return;
 }
@@ -618,15 +867,18 @@ Task<void> MyDatabase::insertProductPage(std::vector<Product>& products, bool re
         storeBooleanAsText(product.posCategId);
         rows.push_back(product.toJson());
     }
-    issued("insertProductPage", [rows = std::move(rows), replaceStored](SqliteConnection& db) {
-        suspendProductSearchIndex(db);
-        if (replaceStored) {
-            db.exec("DELETE FROM products");
-        }
-        for (const auto& row : rows) {
-            insertRow(db, "INSERT OR REPLACE", "products", row);
-        }
-    });
+    issued(
+        "insertProductPage",
+        [rows = std::move(rows), replaceStored](SqliteConnection& db) {
+            suspendProductSearchIndex(db);
+            if (replaceStored) {
+                db.exec("DELETE FROM products");
+            }
+            for (const auto& row : rows) {
+                insertRow(db, "INSERT OR REPLACE", "products", row);
+            }
+        },
+        Table::Products);
     co_return;
 }
 
@@ -640,8 +892,9 @@ Task<void> MyDatabase::finishProductBulkLoad() {
 }
 
 Task<void> MyDatabase::deleteProduct() {
-    return awaited<void>("deleteProduct", Kind::Write,
-                         [](SqliteConnection& db) { db.exec("DELETE FROM products"); });
+    return awaited<void>(
+        "deleteProduct", Kind::Write, [](SqliteConnection& db) { db.exec("DELETE FROM products"); },
+        Table::Products);
 }
 
 Task<void> MyDatabase::insertCartProduct(Product& product) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ namespace pos {
 
 class PinDigestWorker;
 struct PinDigestTracker;
+struct ProductWriteFence;
 
 // The one gateway to the till's local tables. Statements run on one worker thread in the order
 // they were issued, so a read issued after a write that nobody waited for sees that write.
@@ -59,7 +61,20 @@ class MyDatabase {
     // works even where the tests run as root.
     Task<void> refuseWritesForTesting(bool refuse);
 
+    // Set from the main loop when nobody wants a read's result any more (a newer keystroke, a
+    // closed screen): a read not yet run is skipped and one running stops early.
+    using SearchCancel = std::shared_ptr<std::atomic<bool>>;
+    using SharedProducts = std::vector<std::shared_ptr<Product>>;
+
+    // Reads of the products table run on connections of their own beside the ordered worker:
+    // short lookups (a scan, a keystroke's first matches) on one, reads of the whole catalogue
+    // or of every match on another, so neither a long read nor the till's other statements hold
+    // up a scan. Each still waits for the product writes issued before it, so it sees them.
+
     Task<std::vector<Product>> getProducts();
+    // The whole catalogue, each record made once and shared. Fails with SearchCancelled once
+    // `cancel` is set.
+    Task<SharedProducts> getProductRecords(SearchCancel cancel = {});
     // Fails with NotFoundError when no product carries the barcode.
     Task<Product> getProductFromBarcode(std::string barcode);
     // Products whose display_name or default_code contains the text (LIKE: `%` and `_` are
@@ -68,11 +83,22 @@ class MyDatabase {
         std::string text, std::optional<std::size_t> limit = std::nullopt);
     Task<std::vector<Product>> getProductsQueryBarCode(
         std::string text, std::optional<std::size_t> limit = std::nullopt);
+    // The same searches as shared records; a cancelled one completes with no records.
+    enum class ProductSearch { NameOrCode, Barcode };
+    Task<SharedProducts> searchProductRecords(ProductSearch by, std::string text,
+                                              std::optional<std::size_t> limit,
+                                              SearchCancel cancel = {});
+    // The catalogue's records in memory, in id order as read or downloaded, for as long as
+    // their owner keeps them: a search's every match is then these records, not copies.
+    using Catalogue = std::vector<std::shared_ptr<Product>>;
+    void shareCatalogue(std::weak_ptr<const Catalogue> catalogue) {
+        catalogue_ = std::move(catalogue);
+    }
+    // Test hook: called on the long-read connection's thread each time a long read checks
+    // whether it is still wanted (before its first row, then every few hundred rows).
+    void setLongReadCheckForTesting(std::function<void()> check);
     Task<std::vector<Product>> getCartProducts();
     Task<std::vector<Customer>> getCustomers();
-    // Set from the main loop when nobody wants a search's result any more (a newer keystroke):
-    // a search not yet run is skipped and one running stops early.
-    using SearchCancel = std::shared_ptr<std::atomic<bool>>;
     // Customers whose name, phone or street contains the text (LIKE, as for products), by id.
     // A cancelled search completes with an empty list.
     Task<std::vector<Customer>> getCustomersByKeword(std::string text, SearchCancel cancel = {});
@@ -165,18 +191,29 @@ class MyDatabase {
   private:
     using Work = StatementQueue::Work;
 
+    // A write to the products table is counted, so that product reads issued after it wait
+    // for it.
+    enum class Table { Other, Products };
     template <typename T, typename Run>
-    Task<T> awaited(const char* operation, StatementQueue::Kind kind, Run run);
-    void issued(const char* operation, Work work);
+    Task<T> awaited(const char* operation, StatementQueue::Kind kind, Run run,
+                    Table table = Table::Other);
+    void issued(const char* operation, Work work, Table table = Table::Other);
+    // A read of the products table on one of their connections.
+    template <typename T, typename Run>
+    Task<T> productRead(const char* operation, StatementQueue& lane, Run run);
+    std::unique_ptr<SqliteConnection> openProductReader();
     // On the worker, for every finished write: tells the health state about a failure, and
     // about the first success after failures.
     void reportWrite(std::exception_ptr error);
     template <typename Record>
     Task<std::vector<Record>> readAll(const char* operation, std::string sql);
     // A product search through the index where it helps, else through a scan of the table.
-    Task<std::vector<Product>> searchProducts(const char* operation, const char* scanSql,
-                                              const char* indexedSql, std::string text,
-                                              std::optional<std::size_t> limit);
+    Task<SharedProducts> searchProducts(const char* operation, ProductSearch by, std::string text,
+                                        std::optional<std::size_t> limit, SearchCancel cancel);
+    // Every match: the ids read, then the records taken from the shared catalogue, or read when
+    // it does not hold them all.
+    Task<SharedProducts> searchEveryMatch(const char* operation, ProductSearch by, std::string text,
+                                          SearchCancel cancel);
 
     std::filesystem::path file_;
     std::string setupSql_;
@@ -185,6 +222,15 @@ class MyDatabase {
     // Worker side: the last write reported failed.
     bool writesFailing_ = false;
     std::unique_ptr<StatementQueue> queue_;
+    // Set by the worker once the file is open and its tables made: the product connections
+    // open only then.
+    std::atomic<bool> prepared_ = false;
+    std::shared_ptr<ProductWriteFence> fence_;
+    std::weak_ptr<const Catalogue> catalogue_;  // main loop only
+    std::function<void()> longReadCheck_;       // main loop only; each long read takes a copy
+    // Declared after the queue so that they stop first: a product read may still wait for it.
+    std::unique_ptr<StatementQueue> lookups_;
+    std::unique_ptr<StatementQueue> longReads_;
     // Main loop only: the digests still to be stored and who waits for them.
     std::shared_ptr<PinDigestTracker> pinTracker_;
     // Declared after the queue so that it stops first: a digest in hand still reaches the queue.

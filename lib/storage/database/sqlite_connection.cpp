@@ -138,6 +138,20 @@ nlohmann::ordered_json SqliteStatement::row() const {
     return object;
 }
 
+int SqliteStatement::columnType(int column) const {
+    return sqlite3_column_type(statement_, column);
+}
+
+std::int64_t SqliteStatement::columnInteger(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::string_view SqliteStatement::columnText(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text ? std::string_view(text, sqlite3_column_bytes(statement_, column))
+                : std::string_view();
+}
+
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
     // Customers' names and phones: the file is the till's user's alone. SQLite gives its
     // journal and WAL files the permissions of the database file.

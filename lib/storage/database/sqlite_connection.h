@@ -40,6 +40,11 @@ class SqliteStatement {
     nlohmann::ordered_json column(int column) const;
     // The current row as one JSON object, column name to value.
     nlohmann::ordered_json row() const;
+    // The column without a JSON value in between: SQLITE_INTEGER, SQLITE_TEXT, ...; the text
+    // stays valid until the next step.
+    int columnType(int column) const;
+    std::int64_t columnInteger(int column) const;
+    std::string_view columnText(int column) const;
 
   private:
     sqlite3_stmt* statement_;

@@ -35,10 +35,20 @@ class SearchProviderTest : public ::testing::Test {
         CompletionSource<std::vector<Product>> source;
     };
 
+    static Task<SearchProvider::Results> shared(Task<std::vector<Product>> found) {
+        std::vector<Product> products = co_await found;
+        SearchProvider::Results results;
+        for (auto& product : products) {
+            results.push_back(std::make_shared<Product>(std::move(product)));
+        }
+        co_return results;
+    }
+
     SearchProvider::Query recorder(std::string kind) {
-        return [this, kind](std::string text, std::optional<std::size_t> limit) {
+        return [this, kind](std::string text, std::optional<std::size_t> limit,
+                            MyDatabase::SearchCancel) {
             pending.push_back({kind + ":" + text, limit, {}});
-            return pending.back().source.task();
+            return shared(pending.back().source.task());
         };
     }
 
