@@ -17,7 +17,7 @@ if ! grep -q '^== ' "$log"; then
     exit 1
 fi
 targets=$(grep -c '^== ' "$log")
-executions=$(awk -F: '/^stat::number_of_executed_units/ {n += $2} END {print n + 0}' "$log")
+executions=$(awk '/^stat::number_of_executed_units/ {n += $NF} END {print n + 0}' "$log")
 # A target stops at its first finding and writes its input out: one artifact line a finding,
 # counted as a sanitizer report when a sanitizer spoke for it.
 read -r crashes sanitizer < <(awk '

@@ -54,10 +54,10 @@ for mode in truncated wrong-types nulls deep huge redirect error reset silent em
         continue
     fi
     gap=$(value longest-gap-ms)
-    work=$(value longest-work-ms)
+    held=$(value longest-work-ms)
     [ "$gap" -gt "$worst_gap" ] && worst_gap=$gap
-    [ "$work" -gt "$worst_work" ] && worst_work=$work
-    [ "$work" -gt 100 ] && stalls=$((stalls + 1))
+    [ "$held" -gt "$worst_work" ] && worst_work=$held
+    [ "$held" -gt 100 ] && stalls=$((stalls + 1))
     odd=$((odd + $(value odd-failures) + $(value unfinished)))
     repeated=$((repeated + $(awk '$1 ~ /^\// && $3 > 10' "$work/server.out" | wc -l)))
     followed=$((followed + $(awk '$1 == "followed-redirects" {print $2}' "$work/server.out")))

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the bounded JSON parse that every reader of outside text goes
-// through. The bound may only refuse what really nests deeper than the limit: for every other
-// text it must give exactly what the plain parser gives, and a refused text that the plain
-// parser reads must really be that deep.
+// through. The bound may only refuse what really nests deeper than the limit, or holds a NUL
+// byte: for every other text it must give exactly what the plain parser gives, and a refused
+// text that the plain parser reads must really be that deep.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (depthOf(*bounded) > pos::kMaxJsonDepth) fail("let a deeper value through", text);
         return 0;
     }
-    if (!plain.is_discarded() && depthOf(plain) <= pos::kMaxJsonDepth) {
+    // The plain parser stops at a NUL byte and takes what came before; no JSON text holds one.
+    const bool holdsNul = text.find('\0') != std::string_view::npos;
+    if (!holdsNul && !plain.is_discarded() && depthOf(plain) <= pos::kMaxJsonDepth) {
         fail("refused a value within the limit", text);
     }
     return 0;
