@@ -1,6 +1,7 @@
 // Runs the till's request flows without a display against a server, as a day starts: the
 // start-up data, the shop and its session, units, the product and customer downloads, the
-// customer forms, an order and the cash counts, every endpoint the till calls. It watches the
+// customer forms, an order and the cash counts, every endpoint the till calls, and the
+// background sender with one order kept unsent from an earlier day. It watches the
 // main loop meanwhile with a 10 ms timer and prints what it saw:
 //   calls N            operations that ended (a record or a failure)
 //   odd-failures N     operations that ended in anything but the client's own failures
@@ -28,6 +29,8 @@
 #include "async/task.h"
 #include "flows/app_services.h"
 #include "flows/home/home_bloc.h"
+#include "flows/orderHistory/order_sends.h"
+#include "flows/orderHistory/unsent_order_sender.h"
 #include "flows/splash/splash_bloc.h"
 #include "networking/api_error.h"
 #include "networking/http_error.h"
@@ -118,6 +121,10 @@ int main(int argc, char** argv) {
         .connection = std::make_shared<NoNetworkChanges>(),
     });
     storeShop(services->prefs());
+    // An order the back office never got, which the background sender sends again.
+    const std::string kept = R"({"config_id":"1","session_id":12,"orders":[{"id":"0012-001-1"}]})";
+    syncWait(services->database().insertOrderAndEmptyCart("kept 0012-001-1", 1000000, "unsync",
+                                                          kept, kept));
 
     // The main loop's answer time: a 10 ms timer that notes the longest wait between its runs
     // and how much of each wait the main thread spent working. On a loaded machine most of a
@@ -181,6 +188,9 @@ int main(int argc, char** argv) {
     for (const auto& [name, operation] : operations) {
         issue(call(flows, name, operation, tally));
     }
+    OrderSends sends;
+    UnsentOrderSender sender(flows, sends, services->connection().signalChanged());
+    sender.start();
     // The flows of the splash screen and of the product grid start their requests themselves.
     auto splash = std::make_unique<SplashBloc>(flows);
     splash->stream().listen([](const auto&) {});
