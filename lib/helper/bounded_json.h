@@ -40,9 +40,11 @@ inline bool nestsDeeperThan(std::string_view text, int limit) {
     return false;
 }
 
-// Parses JSON text; nothing when it is malformed or nested deeper than kMaxJsonDepth.
+// Parses JSON text; nothing when it is malformed or nested deeper than kMaxJsonDepth. A NUL
+// byte makes text malformed: the parser would stop there and take the text before it.
 template <typename JsonType>
 std::optional<JsonType> parseBoundedJson(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     if (nestsDeeperThan(text, kMaxJsonDepth)) return std::nullopt;
     JsonType value = JsonType::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded()) return std::nullopt;

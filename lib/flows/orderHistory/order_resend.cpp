@@ -14,9 +14,15 @@ std::string contentWithStatus(const std::string& content, const char* status) {
     if (!json || !json->is_object()) {
         return content;
     }
-    OrderModel model = OrderModel::fromJson(*json);
-    model.syncStatus = status;
-    return dumpJson(model.toJson());
+    try {
+        OrderModel model = OrderModel::fromJson(*json);
+        model.syncStatus = status;
+        return dumpJson(model.toJson());
+    } catch (const RecordError& error) {
+        // The back office has the order all the same: marking it sent matters more.
+        g_warning("stored order content does not read (%s); status changed only", error.what());
+        return content;
+    }
 }
 
 }  // namespace

@@ -674,9 +674,20 @@ Task<std::vector<Country>> MyDatabase::getCountries() {
 }
 
 namespace {
+// An order row whose own columns do not read (a text stamp, a number for a name) is left out
+// like one whose content does not.
+std::vector<OrderData> readOrderRows(SqliteStatement& statement) {
+    std::vector<OrderData> rows;
+    forEachRow(statement, [&](const Json& row) {
+        skippingCorruptRow("order " + columnText(row["name"]).value_or(""),
+                           [&] { rows.push_back(OrderData::fromJson(row)); });
+    });
+    return rows;
+}
+
 std::vector<OrderModel> readOrders(SqliteStatement& statement) {
     std::vector<OrderModel> orders;
-    for (const auto& row : readRecords<OrderData>(statement)) {
+    for (const auto& row : readOrderRows(statement)) {
         skippingCorruptRow("order " + row.name.value_or(""), [&] {
             orders.push_back(
                 OrderModel::fromJson(parseStoredJson(row.content.value_or(""), "order")));
@@ -709,7 +720,10 @@ constexpr const char* kOrderRowColumns = "SELECT id, name, creation_date, status
 }  // namespace
 
 Task<std::vector<OrderData>> MyDatabase::getOrderRows() {
-    return readAll<OrderData>("getOrderRows", std::string(kOrderRowColumns) + " ORDER BY id");
+    return awaited<std::vector<OrderData>>("getOrderRows", Kind::Read, [](SqliteConnection& db) {
+        auto statement = db.prepare(std::string(kOrderRowColumns) + " ORDER BY id");
+        return readOrderRows(statement);
+    });
 }
 
 Task<std::vector<OrderData>> MyDatabase::getOrderRowsByDate(std::int64_t from, std::int64_t to) {
@@ -720,7 +734,7 @@ Task<std::vector<OrderData>> MyDatabase::getOrderRowsByDate(std::int64_t from, s
                                         "ORDER BY id");
             statement.bind(1, from);
             statement.bind(2, to);
-            return readRecords<OrderData>(statement);
+            return readOrderRows(statement);
         });
 }
 

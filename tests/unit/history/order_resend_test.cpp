@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "flows/orderHistory/order_block.h"
+#include "flows/orderHistory/order_resend.h"
 #include "flows/orderHistory/unsent_order_sender.h"
 #include "history_fixture.h"
 #include "providers/order_provider.h"
@@ -92,6 +93,28 @@ TEST_F(OrderResendTest, AnOrderStoredWithoutItsRequestIsSentAsStored) {
     EXPECT_EQ(pressSync("kvel 0012-001-1").outcome, Outcome::Accepted);
     EXPECT_EQ(bodiesFor("kvel 0012-001-1"), std::vector<std::string>{content});
     EXPECT_EQ(statusOf("kvel 0012-001-1"), "sync");
+}
+
+// The back office took the request, but the stored content no longer reads as an order: the
+// order is still marked sent (its content kept as it was), so it is not sent again and again.
+TEST_F(OrderResendTest, AnAcceptedOrderWhoseStoredContentDoesNotReadIsMarkedSent) {
+    startOffice();
+    OrderModel model;
+    model.configId = "1";
+    model.sessionId = 12;
+    Order order;
+    order.id = "0012-001-2";
+    order.name = "kvel 0012-001-2";
+    order.amountTotal = "10.0";
+    model.orders = std::vector<Order>{order};
+    const std::string content = R"({"session_id":"twelve"})";
+    syncWait(db.insertOrderAndEmptyCart(order.name.value(), 1000000, "unsync", content,
+                                        dumpJson(model.toJson())));
+
+    EXPECT_EQ(syncWait(resendStoredOrder(services(), "kvel 0012-001-2")).outcome,
+              Outcome::Accepted);
+    EXPECT_EQ(statusOf("kvel 0012-001-2"), "sync");
+    EXPECT_EQ(bodiesFor("kvel 0012-001-2").size(), 1u);
 }
 
 TEST_F(OrderResendTest, ARefusalOrAFailedSendLeavesTheOrderOffline) {

@@ -124,6 +124,12 @@ TEST(ParseJsonText, ReadsRepliesAndRefusesMalformedOrDeeplyNestedText) {
     EXPECT_FALSE(parseJsonText("[\"\\\"\"," + nested(kMaxJsonDepth) + "]").has_value());
     EXPECT_FALSE(parseJsonText("{\"a\":").has_value());
     EXPECT_FALSE(parseJsonText("").has_value());
+    // No JSON text holds a NUL byte; the parser alone would take what comes before it and drop
+    // the rest unseen.
+    using namespace std::string_literals;
+    EXPECT_FALSE(parseJsonText("{\"a\":1}\0{\"b\":2}"s).has_value());
+    EXPECT_FALSE(parseJsonText("[\"a\0b\"]"s).has_value());
+    EXPECT_EQ(parseJsonText(R"(["a\u0000b"])")->at(0), "a\0b"s) << "an escaped NUL is text";
 }
 
 }  // namespace

@@ -368,6 +368,16 @@ TEST_F(DatabaseTest, ACorruptStoredRowIsLeftOutAndTheOthersAreRead) {
     EXPECT_NE(errorOf(db().getOrder("Cut")).find("the stored order Cut is not readable JSON"),
               std::string::npos);
 
+    // A column of the wrong kind leaves that row out of the orders and of the history's rows.
+    execRaw(
+        "INSERT INTO orders(name, creation_date, status, content) VALUES "
+        "('Stamp', 'yesterday', 'sync', '{}')");
+    EXPECT_EQ(syncWait(db().getOrders()).size(), 1u);
+    const auto rows = syncWait(db().getOrderRows());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "Good");
+    EXPECT_EQ(syncWait(db().getOrderRowsByDate(0, 1800000000000000)).size(), 3u);
+
     execRaw("INSERT INTO hold_cart(holdModelList) VALUES ('{\"date\":')");
     EXPECT_TRUE(syncWait(db().getHoldCarts()).empty());
     execRaw("INSERT INTO pricelist(id, name, data) VALUES (1, 'Broken', '[{')");
