@@ -56,12 +56,19 @@ class SaleKeysTest : public KeyboardShortcutsTest {
         EXPECT_EQ(topName(), "DashBoard");
 
         // From another tab the keys still act on the sale.
+        // A tab opened by its key takes the keyboard with it.
+        const auto focusIn = [&](int tab) {
+            auto* focus = window->get_focus();
+            return focus && focus->is_ancestor(dashboard().page(tab));
+        };
         key(GDK_KEY_F6);
         EXPECT_EQ(dashboard().selectedTab(), DashBoard::order);
+        EXPECT_TRUE(focusIn(DashBoard::order)) << focusName();
         key(GDK_KEY_F7);
         EXPECT_EQ(dashboard().selectedTab(), DashBoard::holdCart);
         key(GDK_KEY_F8);
         EXPECT_EQ(dashboard().selectedTab(), DashBoard::more);
+        EXPECT_TRUE(focusIn(DashBoard::more)) << focusName();
         key(GDK_KEY_F3);
         EXPECT_EQ(dashboard().selectedTab(), DashBoard::home);
         ASSERT_TRUE(runUntil([&] { return topName() == "CustomerSelectionPage"; }));

@@ -101,7 +101,7 @@ TEST_F(ProfilePageTest, TheAgentsCashierIsShownWithInitialsAndHighlighted) {
 // in whatever window the page is shown and after the window changes size.
 TEST_F(ProfilePageTest, TheBandAndAvatarFollowTheWindow) {
     ASSERT_NO_FATAL_FAILURE(openProfile("Tom Lake", {cashier(2, "Tom Lake")}, {}, 1280, 800));
-    for (const auto [width, height] : {std::pair{1280, 800}, std::pair{500, 900}}) {
+    for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{500, 900}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         ASSERT_NO_FATAL_FAILURE(resize(width, height));
         settle();
