@@ -35,6 +35,7 @@
 #include "networking/api_error.h"
 #include "networking/http_error.h"
 #include "storage/memory_credential_store.h"
+#include "support/shop_session.h"
 
 namespace pos {
 namespace {
@@ -75,19 +76,6 @@ std::function<Task<void>(APIClient&)> asking(Task<Record> (APIClient::*operation
     return [=](APIClient& client) -> Task<void> { co_await (client.*operation)(args...); };
 }
 
-void storeShop(MySharedPref& prefs) {
-    Session session;
-    session.sessionId = 12;
-    session.loginNumber = 1;
-    syncWait(prefs.saveSession(session));
-    LoginResponse agent;
-    agent.userId = 7;
-    syncWait(prefs.saveAgentData(agent));
-    POSConfig shop;
-    shop.id = 1;
-    syncWait(prefs.saveShopNameAndId(shop));
-}
-
 }  // namespace
 }  // namespace pos
 
@@ -120,7 +108,7 @@ int main(int argc, char** argv) {
         .clock = systemClock(),
         .connection = std::make_shared<NoNetworkChanges>(),
     });
-    storeShop(services->prefs());
+    test::storeShopSession(services->prefs());
     // An order the back office never got, which the background sender sends again.
     const std::string kept = R"({"config_id":"1","session_id":12,"orders":[{"id":"0012-001-1"}]})";
     syncWait(services->database().insertOrderAndEmptyCart("kept 0012-001-1", 1000000, "unsync",

@@ -9,7 +9,6 @@
 #include "async/sync_wait.h"
 #include "commands.h"
 #include "placement_crash.h"
-#include "storage/memory_credential_store.h"
 #include "till_rig.h"
 
 namespace pos::reliability {
@@ -97,17 +96,8 @@ int runCrash(const Options& given) {
     // One calm life after the last kill: its background sender sends what the killed ones left.
     std::size_t unsent = 0;
     {
-        Settings settings;
-        settings.serverBaseUrl = till.url;
-        settings.apiCredential = till.apiCredential;
-        AppServices app(AppServices::Parts{
-            .settings = settings,
-            .dataDir = till.folder,
-            .credentials = std::make_shared<MemoryCredentialStore>(),
-            .clock = systemClock(),
-        });
-        syncWait(app.prefs().setLoginKey(till.loginKey));
-        TillRig rig(app, {std::chrono::milliseconds(200), std::chrono::seconds(2)});
+        auto app = tillServices(till);
+        TillRig rig(*app, {std::chrono::milliseconds(200), std::chrono::seconds(2)});
         rig.waitUntilDrained(std::chrono::minutes(5));
         unsent = rig.sender.unsentCount();
     }

@@ -87,18 +87,23 @@ std::filesystem::path tillDatabase(const std::filesystem::path& folder) {
     return folder / "databases" / MyDatabase::kFileName;
 }
 
-void sellUntilKilled(const TillChild& till) {
+std::unique_ptr<AppServices> tillServices(const TillChild& till) {
     Settings settings;
     settings.serverBaseUrl = till.url;
     settings.apiCredential = till.apiCredential;
-    AppServices app(AppServices::Parts{
+    auto app = std::make_unique<AppServices>(AppServices::Parts{
         .settings = settings,
         .dataDir = till.folder,
         .credentials = std::make_shared<MemoryCredentialStore>(),
         .clock = systemClock(),
     });
-    syncWait(app.prefs().setLoginKey(till.loginKey));
-    TillRig rig(app, {std::chrono::milliseconds(200), std::chrono::seconds(2)});
+    syncWait(app->prefs().setLoginKey(till.loginKey));
+    return app;
+}
+
+void sellUntilKilled(const TillChild& till) {
+    auto app = tillServices(till);
+    TillRig rig(*app, {std::chrono::milliseconds(200), std::chrono::seconds(2)});
     // What the last life left in the cart is sold with the next product.
     syncWait(rig.cart.fetchCartProductFromDatabase());
 

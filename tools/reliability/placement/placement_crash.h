@@ -4,10 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace pos {
+class AppServices;
+}
 
 namespace pos::reliability {
 
@@ -55,5 +60,8 @@ struct StoreCheck {
 };
 StoreCheck checkStore(const std::filesystem::path& database,
                       const std::set<std::string>& confirmed);
+
+// The till's own services over the child's folder, against its back office, logged in.
+std::unique_ptr<AppServices> tillServices(const TillChild& till);
 
 }  // namespace pos::reliability
