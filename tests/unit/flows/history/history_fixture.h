@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../flows/flow_fixture.h"
+#include "../flow_fixture.h"
 #include "flows/orderHistory/order_sends.h"
 #include "flows/paymentSelection/payment_block.h"
 #include "helper/date_format.h"

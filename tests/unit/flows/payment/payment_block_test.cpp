@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../flows/flow_fixture.h"
+#include "../flow_fixture.h"
 #include "helper/date_format.h"
 #include "payment_method.h"
 #include "providers/order_provider.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../storage/database_test_support.h"
+#include "unit/storage/database_test_support.h"
 #include "async/fake_clock.h"
 
 namespace pos::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../storage/database_test_support.h"
+#include "unit/storage/database_test_support.h"
 #include "async/fake_clock.h"
 #include "storage/memory_credential_store.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../storage/database_test_support.h"
+#include "unit/storage/database_test_support.h"
 #include "async/fake_clock.h"
 #include "helper/date_format.h"
 #include "models/holdCart/hold_cart_model.h"
