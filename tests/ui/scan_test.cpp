@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -235,6 +236,9 @@ struct SellingScreen {
     bool scansAdd;      // scans add to the cart (else they are refused with a red bar)
     bool digitsEdit;    // a person's digit edits the selected line
 };
+
+// Keeps the test's name the same from build to build (else it carries the bytes of the case).
+void PrintTo(const SellingScreen& screen, std::ostream* out) { *out << screen.name; }
 
 class ScanOnEverySellingScreen : public ScanTest,
                                  public ::testing::WithParamInterface<SellingScreen> {};
