@@ -223,10 +223,7 @@ int main(int argc, char** argv) {
                            cpuMs() - startCpu};
             }
         });
-        const auto customersDone = [&] {
-            return customers == 0 || bloc.customerOffset() + kPageSize >= customers;
-        };
-        while (!finished || !customersDone()) {
+        while (!finished || bloc.downloadingCustomers()) {
             g_main_context_iteration(nullptr, TRUE);
         }
         db.drain();
