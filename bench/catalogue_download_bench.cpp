@@ -1,5 +1,6 @@
 // A cashier's first download: the demo back office on loopback seeded with 100,000 products and
-// 25,000 customers (or the counts given: catalogue_download_bench PRODUCTS CUSTOMERS), fetched
+// 25,000 customers (or the counts given: catalogue_download_bench PRODUCTS CUSTOMERS [FAULT...],
+// where a back-office fault such as "*:delay=5" stands for a slower link), fetched
 // into an empty database through the grid's flow, beside the floor of the same pages of the same
 // back office in the same run done the plainest way: libsoup's blocking calls, a JSON parse and
 // plain SQLite inserts (one commit per page, not synced to disk on commit, so a floor), the
@@ -19,6 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "async/clock.h"
 #include "async/sync_wait.h"
@@ -163,8 +165,12 @@ void report(const char* what, const Cost& cost, const Cost& floor) {
 int main(int argc, char** argv) {
     const int products = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int customers = argc > 2 ? std::atoi(argv[2]) : 25000;
-    pos::test::BackofficeProcess office(
-        {"--products", std::to_string(products), "--customers", std::to_string(customers)});
+    std::vector<std::string> officeArgs{"--products", std::to_string(products), "--customers",
+                                        std::to_string(customers)};
+    for (int i = 3; i < argc; ++i) {
+        officeArgs.insert(officeArgs.end(), {"--fault", argv[i]});
+    }
+    pos::test::BackofficeProcess office(officeArgs);
     pos::test::TempDir dir;
     const std::string loginKey = pos::test::BackofficeProcess::loginKey();
     std::printf("%d products and %d customers in pages of %d, demo back office on loopback\n",
@@ -223,10 +229,7 @@ int main(int argc, char** argv) {
                            cpuMs() - startCpu};
             }
         });
-        const auto customersDone = [&] {
-            return customers == 0 || bloc.customerOffset() + kPageSize >= customers;
-        };
-        while (!finished || !customersDone()) {
+        while (!finished || bloc.downloadingCustomers()) {
             g_main_context_iteration(nullptr, TRUE);
         }
         db.drain();

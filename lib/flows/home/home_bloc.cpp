@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "async/delay.h"
+#include "flows/home/pages_ahead.h"
 #include "flows/request_messages.h"
 #include "helper/number_format.h"
 #include "helper/stored_decimal.h"
@@ -19,6 +20,38 @@ namespace {
 // The offset of the page just handled has reached the total (an absent total counts as 0).
 bool reachedTotal(const std::optional<std::int64_t>& total, std::int64_t offset) {
     return total != -1 && offset >= total.value_or(0);
+}
+
+// A page after the next one to store is asked only once a reply told the count, and only when
+// the page before it would not end the download on that count.
+bool mayAskAhead(const std::optional<std::int64_t>& total, std::int64_t offset) {
+    return total != -1 && !reachedTotal(total, offset - HomeBloc::kPageSize);
+}
+
+// Holds nothing of the bloc: a page asked ahead may be answered after the bloc is gone.
+Task<std::optional<ProductResponse>> fetchProductPage(FlowServices services, std::int64_t offset) {
+    try {
+        const std::int64_t shopId = co_await services.prefs.getShopId();
+        auto client = co_await services.dio.getClient();
+        co_return co_await client->getProducts(std::to_string(shopId), std::to_string(offset));
+    } catch (const std::exception& error) {
+        g_debug("getProducts failed at offset %lld: %s", static_cast<long long>(offset),
+                error.what());
+    }
+    co_return std::nullopt;
+}
+
+Task<std::optional<CustomerResponse>> fetchCustomerPage(FlowServices services,
+                                                        std::int64_t offset) {
+    try {
+        const std::int64_t shopId = co_await services.prefs.getShopId();
+        auto client = co_await services.dio.getClient();
+        co_return co_await client->getCustomers(std::to_string(shopId), std::to_string(offset));
+    } catch (const std::exception& error) {
+        g_debug("getCustomers failed at offset %lld: %s", static_cast<long long>(offset),
+                error.what());
+    }
+    co_return std::nullopt;
 }
 
 }  // namespace
@@ -144,6 +177,8 @@ Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
     int failures = 0;
     downloading_ = true;
     gaveUp_.reset();
+    // Until this download's first reply tells the count, only its first page is asked.
+    productTotal_ = -1;
     // Cleared on every way out while this download is the bloc's current one.
     struct Running {
         HomeBloc* bloc;
@@ -155,17 +190,13 @@ Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
             }
         }
     } running{this, alive, generation};
+    PagesAhead<ProductResponse> pages(kPagesInFlight, kPageSize, [services](std::int64_t offset) {
+        return fetchProductPage(services, offset);
+    });
     for (;;) {
         const std::int64_t offset = productOffset_;
-        std::optional<ProductResponse> reply;
-        try {
-            const std::int64_t shopId = co_await services.prefs.getShopId();
-            auto client = co_await services.dio.getClient();
-            reply = co_await client->getProducts(std::to_string(shopId), std::to_string(offset));
-        } catch (const std::exception& error) {
-            g_debug("getProducts failed at offset %lld: %s", static_cast<long long>(offset),
-                    error.what());
-        }
+        pages.fill(offset, [this](std::int64_t next) { return mayAskAhead(productTotal_, next); });
+        std::optional<ProductResponse> reply = co_await pages.take();
         if (!alive || generation != generation_) {
             co_return;
         }
@@ -198,6 +229,8 @@ Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
         if (!alive || generation != generation_) {
             co_return;
         }
+        // Whatever cut this page off likely cut off pages asked beside it: one pause for all.
+        pages.askAgainFailed();
     }
 }
 
@@ -240,17 +273,23 @@ HomeBloc::PageOutcome HomeBloc::handleProductResponse(ProductResponse reply, con
 Task<void> HomeBloc::getCustomerFromServer() {
     auto alive = guard_.token();
     FlowServices services = services_;
-    for (;;) {
-        const std::int64_t offset = customerOffset_;
-        std::optional<CustomerResponse> reply;
-        try {
-            const std::int64_t shopId = co_await services.prefs.getShopId();
-            auto client = co_await services.dio.getClient();
-            reply = co_await client->getCustomers(std::to_string(shopId), std::to_string(offset));
-        } catch (const std::exception& error) {
-            g_debug("getCustomers failed at offset %lld: %s", static_cast<long long>(offset),
-                    error.what());
+    downloadingCustomers_ = true;
+    struct Running {
+        HomeBloc* bloc;
+        LifetimeGuard::Token alive;
+        ~Running() {
+            if (alive) {
+                bloc->downloadingCustomers_ = false;
+            }
         }
+    } running{this, alive};
+    PagesAhead<CustomerResponse> pages(kPagesInFlight, kPageSize, [services](std::int64_t offset) {
+        return fetchCustomerPage(services, offset);
+    });
+    for (;;) {
+        pages.fill(customerOffset_,
+                   [this](std::int64_t next) { return mayAskAhead(customerTotal_, next); });
+        std::optional<CustomerResponse> reply = co_await pages.take();
         if (!alive || !reply || !handleCustomerResponse(std::move(*reply))) {
             co_return;
         }

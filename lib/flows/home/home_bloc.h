@@ -46,6 +46,9 @@ class HomeBloc {
     // A product page that keeps failing is tried this often in all, with doubling pauses.
     static constexpr int kPageAttempts = 5;
     static constexpr std::chrono::milliseconds kFirstRetryPause{1000};
+    // Page requests kept running at once in each download, the page being stored included, so
+    // the server answers the next pages while one is stored.
+    static constexpr std::size_t kPagesInFlight = 3;
 
     // Emits the loading value, then starts the product flow and the customer download.
     explicit HomeBloc(FlowServices services);
@@ -72,6 +75,8 @@ class HomeBloc {
     // neither happened.
     Task<void> retryDownload();
     bool downloading() const { return downloading_; }
+    // The customer download has not ended yet.
+    bool downloadingCustomers() const { return downloadingCustomers_; }
     // Why the last error came, for support (the database's path and the system's words); ""
     // when it has no reason to give.
     const std::string& failureReason() const { return failureReason_; }
@@ -110,6 +115,7 @@ class HomeBloc {
     // A new product load makes the one still running stop.
     int generation_ = 0;
     bool downloading_ = false;
+    bool downloadingCustomers_ = false;
     // What a download that gave up needs to go on from its failing page.
     struct GaveUp {
         Units units;

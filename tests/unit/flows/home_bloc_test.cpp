@@ -47,6 +47,21 @@ struct HomeBlocTest : FlowTest {
         settle();
         return syncWait(db.getProducts()).size();
     }
+    // Pages asked ahead may reach the back office in any order: the offsets asked, sorted.
+    std::vector<std::string> sortedOffsets(const std::string& path) const {
+        auto found = offsets(path);
+        std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+            return std::stoll(a) < std::stoll(b);
+        });
+        return found;
+    }
+    std::int64_t highestOffset(const std::string& path) const {
+        std::int64_t highest = -1;
+        for (const auto& offset : offsets(path)) {
+            highest = std::max<std::int64_t>(highest, std::stoll(offset));
+        }
+        return highest;
+    }
     std::vector<Response<ProductList>> received;
 };
 
@@ -74,7 +89,7 @@ TEST_F(HomeBlocTest, ProductPagesStopOnceTheOffsetReachesTheTotal) {
         HomeBloc bloc({flow.dio, flow.prefs, own, flow.clock});
         bloc.stream().listen([this](const auto& value) { received.push_back(value); });
         runUntil([&] { return finished(); }, "the final result");
-        EXPECT_EQ(offsets(kProducts), c.pages);
+        EXPECT_EQ(sortedOffsets(kProducts), c.pages);
         EXPECT_EQ(received.front().status, Status::LOADING);
         EXPECT_EQ(received.back().data->size(), c.products);
         // One value per page; each intermediate one holds everything so far and is not the last.
@@ -110,7 +125,10 @@ TEST_F(HomeBlocTest, AStoredCatalogueIsShownWithoutAskingForProducts) {
 TEST_F(HomeBlocTest, AFailingPageIsRetriedWithGrowingPausesUpToTheBound) {
     startShop({"--products", "45", "--fault", "getProducts:status=500,offset=20"});
     auto bloc = openGrid();
-    auto failuresAt20 = [&] { return offsets(kProducts).size() - 1; };
+    auto failuresAt20 = [&] {
+        const auto asked = offsets(kProducts);
+        return static_cast<std::size_t>(std::count(asked.begin(), asked.end(), "20"));
+    };
     for (int attempt = 1; attempt <= HomeBloc::kPageAttempts; ++attempt) {
         SCOPED_TRACE(attempt);
         runUntil([&] { return errors() == attempt; }, "a failed attempt");
@@ -142,7 +160,9 @@ TEST_F(HomeBlocTest, APageThatRecoversContinuesTheDownload) {
         clock.advance(1h);
     }
     runUntil([&] { return finished(); }, "the final result");
-    EXPECT_EQ(offsets(kProducts), (std::vector<std::string>{"0", "20", "20", "20", "40", "60"}));
+    // The pages asked ahead of the failing one were kept, not asked again.
+    EXPECT_EQ(sortedOffsets(kProducts),
+              (std::vector<std::string>{"0", "20", "20", "20", "40", "60"}));
     EXPECT_EQ(received.back().data->size(), 45u);
 }
 
@@ -175,9 +195,9 @@ TEST_F(HomeBlocTest, SyncKeepsTheStoredCatalogueUntilTheFirstPageArrives) {
 TEST_F(HomeBlocTest, CustomersAreDownloadedPageByPageIntoTheDatabase) {
     startShop({"--customers", "45", "--products", "0"});
     auto bloc = openGrid();
-    runUntil([&] { return offsets(kCustomers).size() == 4; }, "the customer pages");
+    runUntil([&] { return !bloc->downloadingCustomers(); }, "the customer pages");
     settle();
-    EXPECT_EQ(offsets(kCustomers), (std::vector<std::string>{"0", "20", "40", "60"}));
+    EXPECT_EQ(sortedOffsets(kCustomers), (std::vector<std::string>{"0", "20", "40", "60"}));
     EXPECT_EQ(bloc->customerOffset(), 60);
     EXPECT_EQ(syncWait(db.getCustomers()).size(), 45u);
 }
@@ -187,15 +207,18 @@ TEST_F(HomeBlocTest, CustomersAreDownloadedPageByPageIntoTheDatabase) {
 TEST_F(HomeBlocTest, AnEmptyPageEndsADownloadAndRecordsWithoutIdAreSkipped) {
     startShop({"--products", "45", "--customers", "45"});
     office->setFault("getProducts:blank,offset=0");
-    office->setFault("getCustomers:hollow,offset=20");
+    // Late, so the pages asked ahead of it are in when it ends the download.
+    office->setFault("getCustomers:hollow,delay=200,offset=20");
     auto bloc = openGrid();
     runUntil([&] { return finished(); }, "the products");
-    runUntil([&] { return offsets(kCustomers).size() == 2; }, "the customer pages");
+    runUntil([&] { return !bloc->downloadingCustomers(); }, "the customer pages");
     settle();
-    EXPECT_EQ(offsets(kProducts), (std::vector<std::string>{"0", "20", "40", "60"}));
+    EXPECT_EQ(sortedOffsets(kProducts), (std::vector<std::string>{"0", "20", "40", "60"}));
     EXPECT_EQ(received.back().data->size(), 25u) << "the blank page adds nothing";
     EXPECT_EQ(storedProducts(), 25u);
-    EXPECT_EQ(offsets(kCustomers), (std::vector<std::string>{"0", "20"}));
+    // The pages asked ahead of the empty one are dropped, not stored.
+    EXPECT_EQ(sortedOffsets(kCustomers), (std::vector<std::string>{"0", "20", "40", "60"}));
+    EXPECT_EQ(bloc->customerOffset(), 20);
     EXPECT_EQ(syncWait(db.getCustomers()).size(), 20u);
 }
 
@@ -213,14 +236,22 @@ TEST_F(HomeBlocTest, ADownloadCutOffGoesOnAtTheNextStart) {
         FlowServices stored{flow.dio, flow.prefs, own, flow.clock};
         const std::string failing = std::to_string(cutAt);
         {
-            // The page at the cut fails; the till is closed while it waits to try again.
+            // The page at the cut fails; the till is closed while it waits to try again, with
+            // the pages after the cut asked ahead (up to the last one the count allows).
             HomeBloc first(stored);
-            runUntil(
-                [&] {
-                    const auto asked = offsets(kProducts);
-                    return !asked.empty() && asked.back() == failing;
-                },
-                "the failing page");
+            bool failed = false;
+            first.stream().listen(
+                [&](const auto& value) { failed = failed || value.status == Status::ERROR; });
+            const std::int64_t lastAhead = std::min<std::int64_t>(
+                cutAt + (HomeBloc::kPagesInFlight - 1) * HomeBloc::kPageSize, 100);
+            const std::size_t askedByFirst = lastAhead / HomeBloc::kPageSize + 1;
+            // (libsoup may send a dropped request twice.)
+            auto allAsked = [&] {
+                auto asked = sortedOffsets(kProducts);
+                asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+                return asked.size() == askedByFirst;
+            };
+            runUntil([&] { return failed && allAsked(); }, "the failing page");
             settle();
         }
         // The closed till's pending pause runs out and ends its download's coroutines.
@@ -245,6 +276,106 @@ TEST_F(HomeBlocTest, ADownloadCutOffGoesOnAtTheNextStart) {
         }
         EXPECT_EQ(syncWait(own.getProducts()).size(), 95u);
         EXPECT_EQ(syncWait(own.getCatalogueDownloadOffset()), std::nullopt);
+    }
+}
+
+// Later pages are asked while one is stored, a few at a time, and replies that come out of
+// order are still stored and published in offset order, each product once.
+TEST_F(HomeBlocTest, PagesAskedAheadAreHandledInOffsetOrder) {
+    startShop({"--products", "130", "--customers", "130"});
+    // Page 20 comes last of the first three, page 60 after 80.
+    office->setFault("getProducts:delay=300,offset=20");
+    office->setFault("getProducts:delay=150,offset=60");
+    office->setFault("getCustomers:delay=300,offset=20");
+    std::vector<std::int64_t> askedWhenHandled;
+    std::vector<std::string> askedAtFirstPage;
+    auto bloc = std::make_unique<HomeBloc>(services());
+    bloc->stream().listen([&](const Response<ProductList>& value) {
+        received.push_back(value);
+        if (value.status == Status::COMPLETED && askedWhenHandled.size() < 8) {
+            if (askedWhenHandled.empty()) {
+                askedAtFirstPage = offsets(kProducts);
+            }
+            askedWhenHandled.push_back(highestOffset(kProducts));
+        }
+    });
+    runUntil([&] { return finished() && !bloc->downloadingCustomers(); }, "both downloads");
+
+    // Only the first page before the count is known; then never beyond the last page it allows.
+    EXPECT_EQ(askedAtFirstPage, std::vector<std::string>{"0"});
+    EXPECT_EQ(sortedOffsets(kProducts),
+              (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "140"}));
+    EXPECT_EQ(sortedOffsets(kCustomers),
+              (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "140"}));
+    // While page N is stored, at most the pages up to N + 40 have been asked.
+    ASSERT_EQ(askedWhenHandled.size(), 8u);
+    for (std::size_t page = 0; page < askedWhenHandled.size(); ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_LE(
+            askedWhenHandled[page],
+            static_cast<std::int64_t>(page + HomeBloc::kPagesInFlight - 1) * HomeBloc::kPageSize);
+    }
+    // One value per page, in offset order: ids rise through the list (the back office pages by
+    // id), so nothing is twice, out of place or missing.
+    ASSERT_EQ(received.size(), 1u + 8u);
+    for (std::size_t i = 1; i + 1 < received.size(); ++i) {
+        EXPECT_EQ(received[i].data->size(), std::min<std::size_t>(20 * i, 130));
+    }
+    const ProductList& all = *received.back().data;
+    ASSERT_EQ(all.size(), 130u);
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        ASSERT_LT(all[i - 1]->id, all[i]->id) << "at " << i;
+    }
+    EXPECT_EQ(storedProducts(), 130u);
+    EXPECT_EQ(syncWait(db.getCustomers()).size(), 130u);
+    EXPECT_EQ(syncWait(db.getCatalogueDownloadOffset()), std::nullopt);
+}
+
+// A page that fails while later pages are asked or in already: it is asked again after the
+// pause, the later pages' replies are kept, and every product is stored once.
+TEST_F(HomeBlocTest, AFailedPageAmongPagesAskedAheadIsAskedAgainAlone) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> faults;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        // Fails late, after the two pages behind it are in.
+        {"the page being stored",
+         {"getProducts:status=500,delay=200,offset=20,times=1"},
+         {"0", "20", "20", "40", "60", "80", "100"}},
+        // Fails while waiting behind a late page, then comes up for storing.
+        {"a page asked ahead",
+         {"getProducts:delay=200,offset=20", "getProducts:status=503,offset=40,times=1"},
+         {"0", "20", "40", "40", "60", "80", "100"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = dir / c.name;
+        std::filesystem::create_directories(folder);
+        MyDatabase own(folder / "pos.db");
+        startShop({"--products", "100"});
+        for (const auto& fault : c.faults) {
+            office->setFault(fault);
+        }
+        received.clear();
+        FlowServices flow = services();
+        HomeBloc bloc({flow.dio, flow.prefs, own, flow.clock});
+        bloc.stream().listen([this](const auto& value) { received.push_back(value); });
+        runUntil([&] { return errors() == 1; }, "the failure");
+        clock.advance(HomeBloc::kFirstRetryPause);
+        runUntil([&] { return finished(); }, "the final result");
+        EXPECT_EQ(errors(), 1);
+        EXPECT_EQ(sortedOffsets(kProducts), c.asked);
+        const ProductList& all = *received.back().data;
+        ASSERT_EQ(all.size(), 100u);
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            ASSERT_LT(all[i - 1]->id, all[i]->id) << "at " << i;
+        }
+        own.drain();
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        EXPECT_EQ(syncWait(own.getProducts()).size(), 100u);
     }
 }
 
