@@ -19,24 +19,18 @@ HoldCartProvider::HoldCartProvider(MyDatabase& db) : db_(db) {
 Task<void> HoldCartProvider::fetchCartProductFromDatabase() {
     auto alive = guard_.token();
     const std::uint64_t version = ++version_;
-    std::vector<StoredHoldCart> stored;
-    std::string unreadable;
-    try {
-        auto reading = db_.getHoldCarts();
-        stored = co_await reading;
-    } catch (const std::exception& error) {
-        unreadable = failureReason(db_.file(), error);
-    }
+    auto reading = readOrFailure(db_.file(), db_.getHoldCarts());
+    auto read = co_await reading;
     if (!alive || version != version_) {
         co_return;
     }
-    readFailure_ = std::move(unreadable);
+    readFailure_ = std::move(read.failure);
     if (!readFailure_.empty()) {
         g_message("held carts not read: %s", readFailure_.c_str());
         notifyListeners();
         co_return;
     }
-    carts_ = std::move(stored);
+    carts_ = std::move(read.value);
     notifyListeners();
 }
 

@@ -51,20 +51,15 @@ Task<void> OrderProvider::reload() {
     ++reloading_;
     // What was moved before now is on disk before this read runs.
     syncedMeanwhile_.clear();
-    std::vector<OrderData> rows;
-    std::exception_ptr failure;
-    try {
-        if (range_) {
-            const auto [from, to] = rangeBounds(*range_, clock_.now());
-            auto reading = db_.getOrderRowsByDate(from, to);
-            rows = co_await reading;
-        } else {
-            auto reading = db_.getOrderRows();
-            rows = co_await reading;
-        }
-    } catch (...) {
-        failure = std::current_exception();
+    Task<std::vector<OrderData>> rows;
+    if (range_) {
+        const auto [from, to] = rangeBounds(*range_, clock_.now());
+        rows = db_.getOrderRowsByDate(from, to);
+    } else {
+        rows = db_.getOrderRows();
     }
+    auto reading = readOrFailure(db_.file(), std::move(rows));
+    auto read = co_await reading;
     if (!alive) {
         co_return;
     }
@@ -72,15 +67,15 @@ Task<void> OrderProvider::reload() {
     if (reload != reloads_) {
         co_return;
     }
-    if (failure) {
+    if (read.failed()) {
         // The tab keeps what it showed; the history says why it could not read the rest.
-        readFailure_ = failureReason(db_.file(), failure);
+        readFailure_ = std::move(read.failure);
         g_message("orders not read: %s", readFailure_.c_str());
         notifyListeners();
         co_return;
     }
     readFailure_.clear();
-    allOrders_ = std::move(rows);
+    allOrders_ = std::move(read.value);
     for (const auto& name : syncedMeanwhile_) {
         for (auto& order : allOrders_) {
             if (order.name == name) {

@@ -30,37 +30,26 @@ std::uint64_t CustomerBlock::supersede() {
 Task<void> CustomerBlock::getCustomers() {
     auto alive = guard_.token();
     const std::uint64_t ticket = supersede();
-    std::vector<Customer> stored;
-    std::string unreadable;
-    try {
-        auto reading = db_.getCustomers();
-        stored = co_await reading;
-    } catch (const std::exception& error) {
-        unreadable = failureReason(db_.file(), error);
-    }
+    auto reading = readOrFailure(db_.file(), db_.getCustomers());
+    auto read = co_await reading;
     if (!alive || ticket != latest_) {
         co_return;
     }
-    publish(std::move(stored), std::move(unreadable));
+    publish(std::move(read.value), std::move(read.failure));
 }
 
 Task<void> CustomerBlock::getCustomerBySearch(std::string keyword) {
     auto alive = guard_.token();
     const std::uint64_t ticket = supersede();
     running_ = std::make_shared<std::atomic<bool>>(false);
-    std::vector<Customer> found;
-    std::string unreadable;
-    try {
-        auto reading = db_.getCustomersByKeword(std::move(keyword), running_);
-        found = co_await reading;
-    } catch (const std::exception& error) {
-        unreadable = failureReason(db_.file(), error);
-    }
+    auto reading =
+        readOrFailure(db_.file(), db_.getCustomersByKeword(std::move(keyword), running_));
+    auto read = co_await reading;
     if (!alive || ticket != latest_) {
         co_return;
     }
     running_.reset();
-    publish(std::move(found), std::move(unreadable));
+    publish(std::move(read.value), std::move(read.failure));
 }
 
 void CustomerBlock::updateCustomer(Customer customer) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace pos {
 
@@ -11,10 +13,19 @@ namespace pos {
 class DatabaseError : public std::runtime_error {
   public:
     DatabaseError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+    // The failure as the operation that met it tells it: its name, then the failure's text.
+    DatabaseError(std::string_view operation, const DatabaseError& failure)
+        : std::runtime_error(std::string(operation) + ": " + failure.what()),
+          code_(failure.code_),
+          wordsAt_(operation.size() + 2 + failure.wordsAt_) {}
     int code() const noexcept { return code_; }
+    // The failure's own words (SQLite's and the system's), without the operation's name: what a
+    // cashier and support are shown.
+    const char* words() const noexcept { return what() + wordsAt_; }
 
   private:
     int code_;
+    std::size_t wordsAt_ = 0;
 };
 
 // A lookup that must find a row found none (a scanned barcode that no product carries).

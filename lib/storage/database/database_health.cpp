@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "storage/database/database_error.h"
+
 namespace pos {
 
 void DatabaseHealth::writeFailed(std::string reason) {
@@ -23,12 +25,14 @@ void DatabaseHealth::writeSucceeded() {
 }
 
 std::string failureReason(const std::filesystem::path& file, const std::exception& error) {
-    std::string text = error.what();
+    // The failure's own words: which of our operations met it is for the debug log only.
+    const auto* failure = dynamic_cast<const DatabaseError*>(&error);
+    std::string text = failure ? failure->words() : error.what();
     // An opening failure names the file already.
     if (text.find(file.string()) != std::string::npos) {
         return text;
     }
-    return file.string() + ": " + text;
+    return text + " (" + file.string() + ")";
 }
 
 std::string failureReason(const std::filesystem::path& file, std::exception_ptr error) {
@@ -37,7 +41,7 @@ std::string failureReason(const std::filesystem::path& file, std::exception_ptr 
     } catch (const std::exception& failure) {
         return failureReason(file, failure);
     } catch (...) {
-        return file.string() + ": unknown failure";
+        return "unknown failure (" + file.string() + ")";
     }
 }
 

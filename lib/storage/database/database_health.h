@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "async/task.h"
+
 namespace pos {
 
 // Whether the till's writes reach its database: a failed write is never only a log line. The
@@ -17,7 +19,7 @@ class DatabaseHealth {
     static constexpr const char* kOrdersCannotBeSaved = "Orders cannot be saved: ";
 
     bool writesFail() const { return writesFail_; }
-    // What the last failed write said, with the database's path; "" while writes work.
+    // Why the last failed write failed, with the database's path; "" while writes work.
     const std::string& reason() const { return reason_; }
     // The lasting message while writes fail ("Orders cannot be saved: " and the reason).
     std::string message() const { return kOrdersCannotBeSaved + reason_; }
@@ -40,8 +42,30 @@ class OrdersCannotBeSaved : public std::runtime_error {
         : std::runtime_error(DatabaseHealth::kOrdersCannotBeSaved + reason) {}
 };
 
-// The failure as support needs it: the database's path and the system's words.
+// The failure as support needs it: SQLite's and the system's words, then the database's path
+// ("database or disk is full (/srv/till/pos.db)").
 std::string failureReason(const std::filesystem::path& file, const std::exception& error);
 std::string failureReason(const std::filesystem::path& file, std::exception_ptr error);
+
+// What a read of a stored table gave, or why it could not be read ("" when it worked).
+template <typename T>
+struct ReadOrFailure {
+    T value{};
+    std::string failure;
+
+    bool failed() const { return !failure.empty(); }
+};
+
+// Awaits `reading`; its failure becomes the reason the cashier is shown instead of an exception.
+template <typename T>
+Task<ReadOrFailure<T>> readOrFailure(std::filesystem::path file, Task<T> reading) {
+    ReadOrFailure<T> read;
+    try {
+        read.value = co_await reading;
+    } catch (...) {
+        read.failure = failureReason(file, std::current_exception());
+    }
+    co_return read;
+}
 
 }  // namespace pos

@@ -32,8 +32,7 @@ std::exception_ptr describe(const char* operation, std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const DatabaseError& failure) {
-        return std::make_exception_ptr(
-            DatabaseError(std::string(operation) + ": " + failure.what(), failure.code()));
+        return std::make_exception_ptr(DatabaseError(operation, failure));
     } catch (...) {
         return error;
     }
@@ -87,6 +86,8 @@ std::optional<std::string> columnText(const Json& value) {
 // Stored for a PIN the server sent in a form that cannot be a PIN: it matches no typed PIN, so
 // that cashier cannot be chosen, rather than being open to anyone.
 constexpr const char* kUnusablePin = "unusable-pin";
+
+constexpr const char* kPinDigestWrite = "insertUsers (PIN digest)";
 
 // The PIN to digest: a non-empty text, or a whole number in its decimal form (1234.0 is 1234),
 // so it is never kept in the clear either; nothing when the cashier has no PIN (null, absent,
@@ -349,6 +350,10 @@ void MyDatabase::reportWrite(std::exception_ptr error) {
         } catch (const DatabaseError& failure) {
             // A row the data refuses says nothing about the file; anything else does.
             unusable = (failure.code() & 0xff) != SQLITE_CONSTRAINT;
+            if (unusable && !writesFailing_) {
+                // The cashier is shown SQLite's words; which write met them is for the log.
+                g_debug("writes fail from %s", failure.what());
+            }
         } catch (...) {
         }
     }
@@ -1044,14 +1049,15 @@ Task<void> MyDatabase::insertUsers(const std::vector<User>& users) {
         });
         const std::int64_t userId = user.id.value_or(0);
         pinTracker_->started(userId);
-        pinWorker_->push(std::move(*pin), [queue = queue_.get(), tracker = pinTracker_, userId,
-                                           marker = std::move(marker)](std::string digest,
-                                                                       std::exception_ptr error) {
+        // The worker stops before the queue and the health state go, so `this` outlives it.
+        pinWorker_->push(std::move(*pin), [this, tracker = pinTracker_, userId,
+                                           made = pinDigestMade_, marker = std::move(marker)](
+                                              std::string digest, std::exception_ptr error) {
             auto finished = [tracker, userId](std::exception_ptr failure) {
                 postToMainLoop([tracker, userId, failure] {
                     tracker->finished(userId);
                     if (failure) {
-                        issue(rethrown(describe("insertUsers (PIN digest)", failure)));
+                        issue(rethrown(describe(kPinDigestWrite, failure)));
                     }
                 });
             };
@@ -1059,7 +1065,10 @@ Task<void> MyDatabase::insertUsers(const std::vector<User>& users) {
                 finished(error);
                 return;
             }
-            queue->push(
+            if (made) {
+                made();
+            }
+            queue_->push(
                 Kind::Write,
                 [digest = std::move(digest), marker](SqliteConnection& db) {
                     auto statement = db.prepare(
@@ -1068,10 +1077,18 @@ Task<void> MyDatabase::insertUsers(const std::vector<User>& users) {
                     statement.bind(2, std::string_view(marker));
                     statement.run();
                 },
-                finished);
+                // A digest that cannot be stored is a failed write like any other.
+                [this, finished](std::exception_ptr failure) {
+                    reportWrite(failure ? describe(kPinDigestWrite, failure) : nullptr);
+                    finished(failure);
+                });
         });
     }
     co_return;
+}
+
+void MyDatabase::setPinDigestMadeForTesting(std::function<void()> made) {
+    pinDigestMade_ = std::move(made);
 }
 
 Task<void> MyDatabase::pinDigestReady(std::int64_t userId) {

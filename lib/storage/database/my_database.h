@@ -170,6 +170,8 @@ class MyDatabase {
     // stored. A digest that could not be made leaves its marker, which matches no PIN.
     Task<void> pinDigestReady(std::int64_t userId);
     Task<void> pinDigestsReady();
+    // Test hook: called on the digest thread with each digest made, before its write is queued.
+    void setPinDigestMadeForTesting(std::function<void()> made);
     // The user's stored PIN once its digest is ready: the digest, or null for no PIN (or no
     // such user).
     Task<Json> getUserPin(std::int64_t userId);
@@ -233,6 +235,7 @@ class MyDatabase {
     std::unique_ptr<StatementQueue> longReads_;
     // Main loop only: the digests still to be stored and who waits for them.
     std::shared_ptr<PinDigestTracker> pinTracker_;
+    std::function<void()> pinDigestMade_;  // main loop only; each digest takes a copy
     // Declared after the queue so that it stops first: a digest in hand still reaches the queue.
     std::unique_ptr<PinDigestWorker> pinWorker_;
 };

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <semaphore>
 
 #include "storage/database/database_error.h"
+#include "storage/database/pin_digest.h"
 #include "unit/storage/database_test_support.h"
 
 namespace pos::test {
@@ -36,15 +38,16 @@ TEST_F(DatabaseTest, FailedWritesAreReportedUntilAWriteWorksAgain) {
     settle();
     ASSERT_TRUE(db().health().writesFail());
     EXPECT_EQ(changes, 1) << "one change for a spell of failures with one reason";
+    // SQLite's words and the file, never the name of the write that met them.
     const std::string reason = db().health().reason();
-    EXPECT_NE(reason.find(file().string()), std::string::npos) << reason;
-    EXPECT_NE(reason.find("attempt to write a readonly database"), std::string::npos) << reason;
+    EXPECT_EQ(reason, "attempt to write a readonly database (" + file().string() + ")");
     EXPECT_EQ(db().health().message(), "Orders cannot be saved: " + reason);
-    // Another failure brings its own words.
-    EXPECT_FALSE(errorOf(db().deleteCartTable()).empty());
+    // Another write failing the same way changes nothing; the caller still learns which it was.
+    EXPECT_EQ(errorOf(db().deleteCartTable()),
+              "deleteCartTable: attempt to write a readonly database");
     EXPECT_TRUE(db().health().writesFail());
-    EXPECT_NE(db().health().reason().find("deleteCartTable"), std::string::npos);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(db().health().reason(), reason);
+    EXPECT_EQ(changes, 1);
 
     // Data the till refuses before writing says nothing about the file.
     syncWait(db().refuseWritesForTesting(false));
@@ -54,7 +57,41 @@ TEST_F(DatabaseTest, FailedWritesAreReportedUntilAWriteWorksAgain) {
     syncWait(db().insertOrder("B", "1700000000000000", "sync", "{}"));
     EXPECT_FALSE(db().health().writesFail());
     EXPECT_EQ(db().health().reason(), "");
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes, 2);
+}
+
+// A cashier's PIN digest is written later, off the sale's path; a failure to store it is a
+// failed write all the same, and storing the next one ends the spell.
+TEST_F(DatabaseTest, PinDigestWritesReportToTheHealthState) {
+    // Each digest waits, once made, until the test lets its write go.
+    std::counting_semaphore<2> letGo(0);
+    db().setPinDigestMadeForTesting([&letGo] { letGo.acquire(); });
+    auto cashier = [](std::int64_t id, const char* pin) {
+        User user;
+        user.id = id;
+        user.posSecurityPin = pin;
+        return user;
+    };
+    syncWait(db().insertUsers({cashier(1, "1111"), cashier(2, "2222")}));
+    syncWait(db().refuseWritesForTesting(true));  // after the rows, before either digest
+    settle();
+    ASSERT_FALSE(db().health().writesFail()) << "the rows were stored";
+
+    letGo.release();
+    syncWait(db().pinDigestReady(1));
+    settle();
+    ASSERT_TRUE(db().health().writesFail());
+    EXPECT_EQ(db().health().reason(),
+              "attempt to write a readonly database (" + file().string() + ")");
+
+    syncWait(db().refuseWritesForTesting(false));
+    letGo.release();
+    syncWait(db().pinDigestReady(2));
+    settle();
+    EXPECT_FALSE(db().health().writesFail());
+    // The first cashier's PIN stays unusable rather than open; the second's is stored.
+    EXPECT_FALSE(syncWait(checkPin("1111", syncWait(db().getUserPin(1)).get<std::string>())));
+    EXPECT_TRUE(syncWait(checkPin("2222", syncWait(db().getUserPin(2)).get<std::string>())));
 }
 
 TEST_F(DatabaseTest, TheStartUpCheckRefusesAFileThatCannotBeUsedAndSaysWhy) {
