@@ -140,13 +140,17 @@ Task<void> MyApp::loadTranslationsThenShowFirstScreen() {
     auto alive = guard_.token();
     try {
         auto loaded = co_await AppLocalizationsDelegate().load(localizations_->locale());
-        if (!alive) co_return;
+        if (!alive) {
+            co_return;
+        }
         localizations_ = std::move(loaded);
     } catch (const std::exception& failure) {
         // Screens still work: every text shows as its key.
         g_debug("translations not loaded: %s", failure.what());
     }
-    if (!alive) co_return;
+    if (!alive) {
+        co_return;
+    }
     issue(frame_.navigator().replaceAll(options_.firstScreen(context_)));
 }
 

@@ -13,17 +13,17 @@ void appBarButton(Gtk::Button& button, const std::string& name, Gtk::Image& icon
     button.get_style_context()->add_class("pos-app-bar-button");
 }
 
-BackButton::BackButton(std::function<void()> onBack) {
+BackButton::BackButton(const std::function<void()>& onBack) {
     appBarButton(
         *this, "backButton",
         *Gtk::make_managed<Gtk::Image>("go-previous-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR),
         "Back");
     set_tooltip_text("Back (Esc)");
-    signal_clicked().connect(std::move(onBack));
+    signal_clicked().connect(onBack);
 }
 
-AppBar::AppBar(const std::string& title, std::function<void()> onBack)
-    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4), back_(std::move(onBack)), title_(title) {
+AppBar::AppBar(const std::string& title, const std::function<void()>& onBack)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4), back_(onBack), title_(title) {
     set_name("appBar");
     get_style_context()->add_class("pos-app-bar");
     title_.set_name("appBarTitle");

@@ -14,14 +14,14 @@ void appBarButton(Gtk::Button& button, const std::string& name, Gtk::Image& icon
 // The back control of a screen pushed over another: an arrow at the start of its app bar.
 class BackButton : public Gtk::Button {
   public:
-    explicit BackButton(std::function<void()> onBack);
+    explicit BackButton(const std::function<void()>& onBack);
 };
 
 // The app bar of a screen pushed over another: the back control, the title, and the screen's
 // own buttons packed at the end.
 class AppBar : public Gtk::Box {
   public:
-    AppBar(const std::string& title, std::function<void()> onBack);
+    AppBar(const std::string& title, const std::function<void()>& onBack);
 
     Gtk::Label& title() { return title_; }
     BackButton& back() { return back_; }

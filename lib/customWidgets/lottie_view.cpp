@@ -53,7 +53,7 @@ bool LottieView::onTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
     if (startedAt_ < 0) {
         startedAt_ = now;
     }
-    const double seconds = (now - startedAt_) / 1e6;
+    const double seconds = static_cast<double>(now - startedAt_) / 1e6;
     const auto frames = animation_->totalFrame();
     const auto next =
         frames == 0 ? 0 : static_cast<std::size_t>(seconds * animation_->frameRate()) % frames;
@@ -69,8 +69,8 @@ bool LottieView::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
         return true;
     }
     const int scale = get_scale_factor();
-    const auto width = static_cast<std::size_t>(get_allocated_width() * scale);
-    const auto height = static_cast<std::size_t>(get_allocated_height() * scale);
+    const auto width = static_cast<std::size_t>(get_allocated_width()) * scale;
+    const auto height = static_cast<std::size_t>(get_allocated_height()) * scale;
     if (width == 0 || height == 0) {
         return true;
     }

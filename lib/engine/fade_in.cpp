@@ -38,7 +38,7 @@ bool FadeIn::onTick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
     if (startedAt_ < 0) {
         startedAt_ = now;
     }
-    const double elapsedMs = (now - startedAt_) / 1000.0;
+    const double elapsedMs = static_cast<double>(now - startedAt_) / 1000.0;
     report(std::min(1.0, elapsedMs / static_cast<double>(duration_.count())));
     if (progress_ >= 1.0) {
         tickId_ = 0;

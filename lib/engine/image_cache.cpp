@@ -20,12 +20,12 @@ bool isWebAddress(const std::string& url) {
 }
 
 // Fed to the loader a piece at a time, so that a refused picture is not read on.
-constexpr std::size_t kWriteChunk = 64 * 1024;
+constexpr std::size_t kWriteChunk = std::size_t{64} * 1024;
 
 using RawPixbuf = std::shared_ptr<GdkPixbuf>;
 
 struct SizeCheck {
-    std::uint64_t maxPixels;
+    std::uint64_t maxPixels = 0;
     int width = 0;
     int height = 0;
     bool refused = false;

@@ -43,7 +43,7 @@ class ImageCache {
     // The bytes at the URL; fails when there are none.
     using Fetch = std::function<Task<std::string>(std::string url)>;
 
-    static constexpr std::size_t kDefaultBudget = 64 * 1024 * 1024;
+    static constexpr std::size_t kDefaultBudget = std::size_t{64} * 1024 * 1024;
     // A product tile is a few hundred pixels across; 16 megapixels takes any camera's photo and
     // decodes to 64 MB, the whole budget, where an 8000 x 8000 picture would take 256 MB.
     static constexpr std::uint64_t kDefaultMaxPixels = 16'000'000;

@@ -32,7 +32,9 @@ inline bool nestsDeeperThan(std::string_view text, int limit) {
         if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
+            if (++depth > limit) {
+                return true;
+            }
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -44,10 +46,13 @@ inline bool nestsDeeperThan(std::string_view text, int limit) {
 // byte makes text malformed: the parser would stop there and take the text before it.
 template <typename JsonType>
 std::optional<JsonType> parseBoundedJson(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos) return std::nullopt;
-    if (nestsDeeperThan(text, kMaxJsonDepth)) return std::nullopt;
+    if (text.find('\0') != std::string_view::npos || nestsDeeperThan(text, kMaxJsonDepth)) {
+        return std::nullopt;
+    }
     JsonType value = JsonType::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
+    if (value.is_discarded()) {
+        return std::nullopt;
+    }
     return value;
 }
 

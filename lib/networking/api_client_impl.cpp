@@ -29,7 +29,7 @@ HttpRequest requestOf(ApiCall call, std::string url) {
 
 // Replies below this size are read where they arrive: starting a thread costs more than reading
 // them. Larger ones are read on a worker so that the window keeps answering meanwhile.
-constexpr std::size_t kReadInPlaceBytes = 64 * 1024;
+constexpr std::size_t kReadInPlaceBytes = std::size_t{64} * 1024;
 
 void requireUsable(const HttpReply& reply, const std::string& url) {
     if (reply.status < 200 || reply.status > 299) {

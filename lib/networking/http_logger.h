@@ -14,7 +14,7 @@ class HttpLogger final : public HttpInterceptor {
   public:
     static constexpr const char* kMask = "********";
     // A longer body is logged by its size only: masking means parsing it, on the main loop.
-    static constexpr std::size_t kMaxLoggedBody = 64 * 1024;
+    static constexpr std::size_t kMaxLoggedBody = std::size_t{64} * 1024;
 
     void onRequest(const HttpRequest& request) override;
     void onReply(const HttpRequest& request, const HttpReply& reply) override;

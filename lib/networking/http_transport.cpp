@@ -44,7 +44,7 @@ HttpError::Kind kindOf(const GError* error) {
 
 // Asked of the body stream at a time: few turns of the main loop for a large reply, and a reply
 // over the limit is stopped close to it.
-constexpr gsize kReadChunk = 256 * 1024;
+constexpr gsize kReadChunk = gsize{256} * 1024;
 
 // One request in flight. It owns itself from send() until its outcome is set.
 struct Exchange {

@@ -25,7 +25,7 @@ struct HttpTimeouts {
 class HttpTransport {
   public:
     // Far above any page or picture the back office sends; well below what would swamp a till.
-    static constexpr std::size_t kDefaultMaxReplyBytes = 32 * 1024 * 1024;
+    static constexpr std::size_t kDefaultMaxReplyBytes = std::size_t{32} * 1024 * 1024;
 
     HttpTransport(Clock& clock, HttpTimeouts timeouts,
                   std::size_t maxReplyBytes = kDefaultMaxReplyBytes);

@@ -44,7 +44,7 @@ MonoImage MonoImage::fromPng(const std::filesystem::path& file, int width, int h
     const unsigned char* data = cairo_image_surface_get_data(scaled.get());
     const int stride = cairo_image_surface_get_stride(scaled.get());
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * stride);
         for (int x = 0; x < width; ++x) {
             const std::uint32_t pixel = row[x];
             const int red = (pixel >> 16) & 0xff;

@@ -21,7 +21,9 @@ ApiReply ApiReply::httpError(unsigned status, const std::string& message) {
 }
 
 std::string ApiReply::serialized() const {
-    if (!bytes.empty()) return bytes;
+    if (!bytes.empty()) {
+        return bytes;
+    }
     // Replace invalid UTF-8 rather than failing on a stored text.
     return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -6,7 +6,9 @@ namespace pos::backoffice {
 
 std::optional<std::string> ApiRequest::queryValue(const std::string& name) const {
     for (const auto& [key, value] : query) {
-        if (key == name) return value;
+        if (key == name) {
+            return value;
+        }
     }
     return std::nullopt;
 }
@@ -15,9 +17,13 @@ namespace {
 
 std::optional<std::int64_t> readWhole(const ApiRequest& request, const std::string& name) {
     auto text = request.queryValue(name);
-    if (!text) return std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
     auto value = parseWhole(*text);
-    if (!value) throw BadRequest("\"" + name + "\" must be a whole number, not \"" + *text + "\"");
+    if (!value) {
+        throw BadRequest("\"" + name + "\" must be a whole number, not \"" + *text + "\"");
+    }
     return *value;
 }
 
@@ -25,15 +31,23 @@ std::optional<std::int64_t> readWhole(const ApiRequest& request, const std::stri
 
 Page readPage(const ApiRequest& request) {
     Page page;
-    if (auto offset = readWhole(request, "offset")) page.offset = *offset;
-    if (auto limit = readWhole(request, "limit")) page.limit = *limit;
-    if (page.limit < 1 || page.limit > 1000) throw BadRequest("\"limit\" must be 1 to 1000");
+    if (auto offset = readWhole(request, "offset")) {
+        page.offset = *offset;
+    }
+    if (auto limit = readWhole(request, "limit")) {
+        page.limit = *limit;
+    }
+    if (page.limit < 1 || page.limit > 1000) {
+        throw BadRequest("\"limit\" must be 1 to 1000");
+    }
     return page;
 }
 
 std::int64_t readShopId(const ApiRequest& request) {
     auto id = readWhole(request, "config_id");
-    if (!id) throw BadRequest("\"config_id\" is required");
+    if (!id) {
+        throw BadRequest("\"config_id\" is required");
+    }
     return *id;
 }
 

@@ -27,7 +27,9 @@ bool BackofficeApi::credentialMatches(const ApiRequest& request) const {
 }
 
 ApiReply BackofficeApi::handle(const Endpoint& endpoint, const ApiRequest& request) {
-    if (!credentialMatches(request)) return ApiReply::httpError(401, "Unauthorized");
+    if (!credentialMatches(request)) {
+        return ApiReply::httpError(401, "Unauthorized");
+    }
     try {
         return dispatch(endpoint, request);
     } catch (const BadRequest& error) {
@@ -39,15 +41,29 @@ ApiReply BackofficeApi::handle(const Endpoint& endpoint, const ApiRequest& reque
 
 ApiReply BackofficeApi::dispatch(const Endpoint& endpoint, const ApiRequest& request) {
     const std::string& name = endpoint.name;
-    if (name == "splashData") return splash(request);
-    if (name == "loginPage") return login(request);
+    if (name == "splashData") {
+        return splash(request);
+    }
+    if (name == "loginPage") {
+        return login(request);
+    }
 
     const auto agent = logins_.verify(request.login.value_or(""));
-    if (!agent) return ApiReply::refusal("Your login is not valid, please log in again", 401);
-    if (name == "shopData") return shops_.shopList(*agent, request);
-    if (name == "orderSync") return orders_.sync(request);
-    if (name == "createCustomer") return customers_.create(request);
-    if (name == "editCustomer") return customers_.update(*endpoint.pathId, request);
+    if (!agent) {
+        return ApiReply::refusal("Your login is not valid, please log in again", 401);
+    }
+    if (name == "shopData") {
+        return shops_.shopList(*agent, request);
+    }
+    if (name == "orderSync") {
+        return orders_.sync(request);
+    }
+    if (name == "createCustomer") {
+        return customers_.create(request);
+    }
+    if (name == "editCustomer") {
+        return customers_.update(*endpoint.pathId, request);
+    }
 
     const bool cashPath = name.starts_with("getCash") || name.starts_with("setCash");
     const std::int64_t shopId = cashPath ? *endpoint.pathId : readShopId(request);
@@ -55,17 +71,39 @@ ApiReply BackofficeApi::dispatch(const Endpoint& endpoint, const ApiRequest& req
         return ApiReply::refusal(
             "Shop " + std::to_string(shopId) + " is not open to " + agent->name, 403);
     }
-    if (name == "shopSession") return shops_.startSession(shopId, request);
-    if (name == "getCategories") return catalogue_.categories(request);
-    if (name == "getPriceListData") return catalogue_.priceLists(request);
-    if (name == "payments") return catalogue_.paymentMethods(request);
-    if (name == "getProducts") return catalogue_.products(request);
-    if (name == "getUOM") return catalogue_.units(request);
-    if (name == "getCustomers") return customers_.list(request);
-    if (name == "getCashOpen") return cash_.openingState(*agent, shopId, request);
-    if (name == "setCashOpen") return cash_.open(shopId, request);
-    if (name == "getCashClose") return cash_.closingState(*agent, shopId, request);
-    if (name == "setCashClose") return cash_.close(shopId, request);
+    if (name == "shopSession") {
+        return shops_.startSession(shopId, request);
+    }
+    if (name == "getCategories") {
+        return catalogue_.categories(request);
+    }
+    if (name == "getPriceListData") {
+        return catalogue_.priceLists(request);
+    }
+    if (name == "payments") {
+        return catalogue_.paymentMethods(request);
+    }
+    if (name == "getProducts") {
+        return catalogue_.products(request);
+    }
+    if (name == "getUOM") {
+        return catalogue_.units(request);
+    }
+    if (name == "getCustomers") {
+        return customers_.list(request);
+    }
+    if (name == "getCashOpen") {
+        return cash_.openingState(*agent, shopId, request);
+    }
+    if (name == "setCashOpen") {
+        return cash_.open(shopId, request);
+    }
+    if (name == "getCashClose") {
+        return cash_.closingState(*agent, shopId, request);
+    }
+    if (name == "setCashClose") {
+        return cash_.close(shopId, request);
+    }
     return ApiReply::httpError(404, "Not found");
 }
 
@@ -94,7 +132,9 @@ ApiReply BackofficeApi::splash(const ApiRequest&) {
 
 ApiReply BackofficeApi::login(const ApiRequest& request) {
     const auto agent = logins_.verify(request.login.value_or(""));
-    if (!agent) return ApiReply::refusal("Wrong login or password", 401);
+    if (!agent) {
+        return ApiReply::refusal("Wrong login or password", 401);
+    }
     return ApiReply::make(true, "Welcome, " + agent->name);
 }
 

@@ -50,32 +50,46 @@ BackofficeOptions BackofficeOptions::parse(int argc, char** argv) {
     GError* error = nullptr;
     const bool parsed = g_option_context_parse(context.get(), &argc, &argv, &error);
     auto take = [](gchar*& text, std::string& into) {
-        if (text) into = text;
+        if (text) {
+            into = text;
+        }
         g_free(text);
         text = nullptr;
     };
     take(host, options.host);
     take(data, options.dataPath);
     take(credential, options.apiCredential);
-    if (record) options.recordPath = std::string(record);
+    if (record) {
+        options.recordPath = std::string(record);
+    }
     g_free(record);
-    for (gchar** fault = faults; fault && *fault; ++fault) options.faults.emplace_back(*fault);
+    for (gchar** fault = faults; fault && *fault; ++fault) {
+        options.faults.emplace_back(*fault);
+    }
     g_strfreev(faults);
     if (!parsed) {
         std::string message = error->message;
         g_error_free(error);
         throw std::invalid_argument(message);
     }
-    if (argc > 1) throw std::invalid_argument(std::string("unexpected argument ") + argv[1]);
-    if (port < 0 || port > 65535) throw std::invalid_argument("--port must be 0 to 65535");
+    if (argc > 1) {
+        throw std::invalid_argument(std::string("unexpected argument ") + argv[1]);
+    }
+    if (port < 0 || port > 65535) {
+        throw std::invalid_argument("--port must be 0 to 65535");
+    }
     if (products < 0 || products > Seeder::kMaxProducts) {
         throw std::invalid_argument("--products must be 0 to 100000");
     }
-    if (categories < 0 || categories > 1000)
+    if (categories < 0 || categories > 1000) {
         throw std::invalid_argument("--categories must be 0 to 1000");
-    if (customers < 0 || customers > 100000)
+    }
+    if (customers < 0 || customers > 100000) {
         throw std::invalid_argument("--customers must be 0 to 100000");
-    for (const auto& fault : options.faults) Fault::parse(fault);
+    }
+    for (const auto& fault : options.faults) {
+        Fault::parse(fault);
+    }
     options.port = static_cast<unsigned>(port);
     options.seed = seed;
     options.counts = {categories, products, customers};

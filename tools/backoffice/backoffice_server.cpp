@@ -19,10 +19,14 @@ constexpr const char* kControlPrefix = "/__control/";
 
 std::string decodeComponent(std::string text) {
     for (char& c : text) {
-        if (c == '+') c = ' ';
+        if (c == '+') {
+            c = ' ';
+        }
     }
     gchar* decoded = g_uri_unescape_string(text.c_str(), nullptr);
-    if (!decoded) return text;
+    if (!decoded) {
+        return text;
+    }
     std::string result(decoded);
     g_free(decoded);
     return result;
@@ -30,13 +34,17 @@ std::string decodeComponent(std::string text) {
 
 RequestRecorder::Pairs parseQuery(const char* raw) {
     RequestRecorder::Pairs pairs;
-    if (!raw || !*raw) return pairs;
+    if (!raw || !*raw) {
+        return pairs;
+    }
     std::string_view rest(raw);
     while (!rest.empty()) {
         const auto amp = rest.find('&');
         const std::string_view item = rest.substr(0, amp);
         rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
-        if (item.empty()) continue;
+        if (item.empty()) {
+            continue;
+        }
         const auto equals = item.find('=');
         pairs.emplace_back(decodeComponent(std::string(item.substr(0, equals))),
                            equals == std::string_view::npos
@@ -66,7 +74,9 @@ RequestRecorder::Pairs collectHeaders(SoupMessageHeaders* headers) {
 
 std::optional<std::string> header(SoupMessageHeaders* headers, const char* name) {
     const char* value = soup_message_headers_get_one(headers, name);
-    if (!value) return std::nullopt;
+    if (!value) {
+        return std::nullopt;
+    }
     return std::string(value);
 }
 
@@ -74,18 +84,22 @@ std::optional<std::string> header(SoupMessageHeaders* headers, const char* name)
 std::vector<std::string> orderIdsOf(const std::string& body) {
     std::vector<std::string> ids;
     const auto envelope = nlohmann::json::parse(body, nullptr, false);
-    if (!envelope.is_object() || !envelope.contains("orders") || !envelope["orders"].is_array())
+    if (!envelope.is_object() || !envelope.contains("orders") || !envelope["orders"].is_array()) {
         return ids;
+    }
     for (const auto& order : envelope["orders"]) {
-        if (order.is_object() && order.contains("id") && order["id"].is_string())
+        if (order.is_object() && order.contains("id") && order["id"].is_string()) {
             ids.push_back(order["id"].get<std::string>());
+        }
     }
     return ids;
 }
 
 bool fromLoopback(SoupServerMessage* message) {
     GSocketAddress* address = soup_server_message_get_remote_address(message);
-    if (!address || !G_IS_INET_SOCKET_ADDRESS(address)) return false;
+    if (!address || !G_IS_INET_SOCKET_ADDRESS(address)) {
+        return false;
+    }
     return g_inet_address_get_is_loopback(
         g_inet_socket_address_get_address(G_INET_SOCKET_ADDRESS(address)));
 }
@@ -121,7 +135,9 @@ BackofficeServer::~BackofficeServer() {
 
 std::string BackofficeServer::listen(const std::string& host, unsigned port) {
     GInetAddress* address = g_inet_address_new_from_string(host.c_str());
-    if (!address) throw std::runtime_error("not an IP address: " + host);
+    if (!address) {
+        throw std::runtime_error("not an IP address: " + host);
+    }
     GSocketAddress* socketAddress = g_inet_socket_address_new(address, static_cast<guint16>(port));
     g_object_unref(address);
     GError* error = nullptr;
@@ -199,7 +215,9 @@ void BackofficeServer::handle(SoupServerMessage* message, const std::string& pat
 
     std::optional<std::int64_t> offset;
     if (auto text = request.queryValue("offset")) {
-        if (auto value = parseWhole(*text)) offset = *value;
+        if (auto value = parseWhole(*text)) {
+            offset = *value;
+        }
     }
     const auto fault = faults_.take(
         endpoint.name, offset,
@@ -230,8 +248,9 @@ void BackofficeServer::handle(SoupServerMessage* message, const std::string& pat
                 respond(message, ApiReply::httpError(500, error.what()));
             }
             const auto kind = delayed->fault.kind;
-            if (kind != Fault::Kind::Drop && kind != Fault::Kind::DropAfter)
+            if (kind != Fault::Kind::Drop && kind != Fault::Kind::DropAfter) {
                 soup_server_message_unpause(message);
+            }
             g_object_unref(message);
             self->delayed_.remove_if([delayed](const auto& d) { return d.get() == delayed; });
             return G_SOURCE_REMOVE;
@@ -278,13 +297,17 @@ void BackofficeServer::finish(SoupServerMessage* message, const Endpoint& endpoi
         case Fault::Kind::Blank: {
             ApiReply reply = answer(endpoint, request);
             for (auto& [key, value] : reply.body.items()) {
-                if (!value.is_array()) continue;
+                if (!value.is_array()) {
+                    continue;
+                }
                 if (kind == Fault::Kind::Hollow) {
                     value = nlohmann::ordered_json::array();
                     continue;
                 }
                 for (auto& record : value) {
-                    for (auto& [field, fieldValue] : record.items()) fieldValue = nullptr;
+                    for (auto& [field, fieldValue] : record.items()) {
+                        fieldValue = nullptr;
+                    }
                 }
             }
             respond(message, reply);
@@ -294,7 +317,9 @@ void BackofficeServer::finish(SoupServerMessage* message, const Endpoint& endpoi
 }
 
 ApiReply BackofficeServer::answer(const Endpoint& endpoint, const ApiRequest& request) {
-    if (endpoint.name == "image") return pictures_.picture(request.path);
+    if (endpoint.name == "image") {
+        return pictures_.picture(request.path);
+    }
     return api_.handle(endpoint, request);
 }
 
@@ -313,12 +338,20 @@ void BackofficeServer::handleControl(SoupServerMessage* message, const ApiReques
         std::size_t start = 0;
         while (start < request.body.size()) {
             auto end = request.body.find('\n', start);
-            if (end == std::string::npos) end = request.body.size();
+            if (end == std::string::npos) {
+                end = request.body.size();
+            }
             std::string line = request.body.substr(start, end - start);
             start = end + 1;
-            while (!line.empty() && g_ascii_isspace(line.back())) line.pop_back();
-            while (!line.empty() && g_ascii_isspace(line.front())) line.erase(0, 1);
-            if (line.empty()) continue;
+            while (!line.empty() && g_ascii_isspace(line.back())) {
+                line.pop_back();
+            }
+            while (!line.empty() && g_ascii_isspace(line.front())) {
+                line.erase(0, 1);
+            }
+            if (line.empty()) {
+                continue;
+            }
             try {
                 parsed.push_back(Fault::parse(line));
             } catch (const std::invalid_argument& error) {
@@ -326,7 +359,9 @@ void BackofficeServer::handleControl(SoupServerMessage* message, const ApiReques
                 return;
             }
         }
-        for (auto& fault : parsed) faults_.add(std::move(fault));
+        for (auto& fault : parsed) {
+            faults_.add(std::move(fault));
+        }
     } else if (request.method == "DELETE") {
         faults_.clear();
     } else if (request.method != "GET") {

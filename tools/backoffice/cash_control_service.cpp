@@ -33,7 +33,9 @@ namespace {
 
 json readBody(const ApiRequest& request) {
     auto body = json::parse(request.body, nullptr, false);
-    if (!body.is_object()) throw BadRequest("the body must be a JSON object");
+    if (!body.is_object()) {
+        throw BadRequest("the body must be a JSON object");
+    }
     return body;
 }
 
@@ -42,7 +44,9 @@ double readAmount(const json& body, const char* key) {
         throw BadRequest(std::string("\"") + key + "\" must be a number");
     }
     const double amount = body[key].get<double>();
-    if (amount < 0) throw BadRequest(std::string("\"") + key + "\" cannot be negative");
+    if (amount < 0) {
+        throw BadRequest(std::string("\"") + key + "\" cannot be negative");
+    }
     return amount;
 }
 
@@ -55,7 +59,9 @@ struct ShopFacts {
 
 ShopFacts shopFacts(Database& db, std::int64_t shopId) {
     auto query = db.prepare("SELECT cash_control, name, authorized_diff FROM shops WHERE id = ?");
-    if (!query.bindAll(shopId).step()) return {};
+    if (!query.bindAll(shopId).step()) {
+        return {};
+    }
     return {true, query.integer(0) != 0, query.text(1), query.optionalReal(2)};
 }
 
@@ -76,9 +82,13 @@ ordered_json CashControlService::coinList() {
 }
 
 std::string CashControlService::readCoins(const json& body) {
-    if (!body.contains("coins") || body["coins"] == false) return "false";
+    if (!body.contains("coins") || body["coins"] == false) {
+        return "false";
+    }
     const auto& coins = body["coins"];
-    if (!coins.is_object()) throw BadRequest("\"coins\" must be an object or false");
+    if (!coins.is_object()) {
+        throw BadRequest("\"coins\" must be an object or false");
+    }
     auto known = db_.prepare("SELECT 1 FROM coins WHERE id = ?");
     for (const auto& [id, quantity] : coins.items()) {
         auto coinId = parseWhole(id);
@@ -125,7 +135,9 @@ CashControlService::Takings CashControlService::takings(const ShopSession& sessi
             result.cash = method;
         } else {
             method.amount = roundCents(method.amount);
-            if (method.type == "pay_later") result.payLater += method.amount;
+            if (method.type == "pay_later") {
+                result.payLater += method.amount;
+            }
             result.others.push_back(method);
         }
     }
@@ -153,7 +165,9 @@ ApiReply CashControlService::openingState(const Agent& agent, std::int64_t shopI
         auto last = db_.prepare(
             "SELECT closing_cash FROM sessions WHERE shop_id = ? AND state = 'closed' AND "
             "closing_cash IS NOT NULL ORDER BY id DESC LIMIT 1");
-        if (last.bindAll(shopId).step()) openingCash = last.real(0);
+        if (last.bindAll(shopId).step()) {
+            openingCash = last.real(0);
+        }
     }
     agent.writeFields(reply.body, request.baseUrl);
     reply.body["openingCash"] = openingCash;
@@ -168,13 +182,19 @@ ApiReply CashControlService::open(std::int64_t shopId, const ApiRequest& request
     const std::string coins = readCoins(body);
     std::string notes;
     if (body.contains("notes") && !body["notes"].is_null()) {
-        if (!body["notes"].is_string()) throw BadRequest("\"notes\" must be a text");
+        if (!body["notes"].is_string()) {
+            throw BadRequest("\"notes\" must be a text");
+        }
         notes = body["notes"].get<std::string>();
     }
     const auto shop = shopFacts(db_, shopId);
-    if (!shop.cashControl) return ApiReply::refusal(shop.name + " has no cash control", 409);
+    if (!shop.cashControl) {
+        return ApiReply::refusal(shop.name + " has no cash control", 409);
+    }
     const auto session = ShopSession::active(db_, shopId);
-    if (!session) return ApiReply::refusal("No session is open for " + shop.name, 404);
+    if (!session) {
+        return ApiReply::refusal("No session is open for " + shop.name, 404);
+    }
     // The drawer is counted once, before the first sale; a second count would rewrite it.
     if (session->state != "opening_control") {
         return ApiReply::refusal("The opening cash of this session is already counted", 409);
@@ -240,7 +260,9 @@ ApiReply CashControlService::close(std::int64_t shopId, const ApiRequest& reques
     const std::string coins = readCoins(body);
     const auto shop = shopFacts(db_, shopId);
     const auto session = ShopSession::active(db_, shopId);
-    if (!session) return ApiReply::refusal("No session is open for " + shop.name, 404);
+    if (!session) {
+        return ApiReply::refusal("No session is open for " + shop.name, 404);
+    }
     const Takings figures = takings(*session);
     db_.prepare(
            "UPDATE sessions SET state = 'closed', closing_cash = ?, closing_coins = ?, "

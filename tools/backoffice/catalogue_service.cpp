@@ -17,7 +17,9 @@ std::int64_t count(Database& db, const char* sql) {
 
 // An absent reference travels as false, as the server's other optional ids do.
 ordered_json idOrFalse(const Statement& row, int column) {
-    if (row.isNull(column)) return false;
+    if (row.isNull(column)) {
+        return false;
+    }
     return row.integer(column);
 }
 
@@ -30,7 +32,9 @@ ApiReply CatalogueService::categories(const ApiRequest& request) {
     readShopId(request);
     const Page page = readPage(request);
     auto reply = ApiReply::make(true, "Categories");
-    if (!omitTotals_) reply.body["category_count"] = count(db_, "SELECT count(*) FROM categories");
+    if (!omitTotals_) {
+        reply.body["category_count"] = count(db_, "SELECT count(*) FROM categories");
+    }
     auto list = ordered_json::array();
     auto query = db_.prepare(
         "SELECT c.id, c.name, c.parent_id, "
@@ -53,7 +57,9 @@ ApiReply CatalogueService::products(const ApiRequest& request) {
     readShopId(request);
     const Page page = readPage(request);
     auto reply = ApiReply::make(true, "Products");
-    if (!omitTotals_) reply.body["product_count"] = productIds_.size();
+    if (!omitTotals_) {
+        reply.body["product_count"] = productIds_.size();
+    }
     auto list = ordered_json::array();
     // A page starts at the id found at its offset, so a far page costs what the first does.
     const auto first = productIds_.at(page.offset);
@@ -72,7 +78,9 @@ ApiReply CatalogueService::products(const ApiRequest& request) {
         product["id"] = id;
         product["uom_id"] = query.integer(1);
         product["unit_count"] = 1;
-        if (!query.isNull(3)) product["discount"] = query.text(3);
+        if (!query.isNull(3)) {
+            product["discount"] = query.text(3);
+        }
         product["uom_name"] = query.text(2);
         product["to_weight"] = query.integer(4) != 0;
         product["barcode"] = query.text(5);
@@ -120,8 +128,9 @@ ApiReply CatalogueService::priceLists(const ApiRequest& request) {
     while (query.step()) {
         auto data = ordered_json::array();
         items.bindAll(query.integer(0));
-        while (items.step())
+        while (items.step()) {
             data.push_back({{"productId", items.integer(0)}, {"price", items.real(1)}});
+        }
         items.reset();
         lists.push_back(
             {{"id", query.integer(0)}, {"name", query.text(1)}, {"data", std::move(data)}});

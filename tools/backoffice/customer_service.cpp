@@ -19,14 +19,20 @@ struct CustomerForm {
 };
 
 std::string readText(const json& body, const char* key) {
-    if (!body.contains(key) || body[key].is_null()) return {};
-    if (!body[key].is_string()) throw BadRequest(std::string("\"") + key + "\" must be a text");
+    if (!body.contains(key) || body[key].is_null()) {
+        return {};
+    }
+    if (!body[key].is_string()) {
+        throw BadRequest(std::string("\"") + key + "\" must be a text");
+    }
     return body[key].get<std::string>();
 }
 
 CustomerForm readForm(Database& db, const ApiRequest& request) {
     auto body = json::parse(request.body, nullptr, false);
-    if (!body.is_object()) throw BadRequest("the body must be a JSON object");
+    if (!body.is_object()) {
+        throw BadRequest("the body must be a JSON object");
+    }
     CustomerForm form{readText(body, "name"),    readText(body, "email"), readText(body, "phone"),
                       readText(body, "street"),  readText(body, "city"),  readText(body, "zip"),
                       readText(body, "barcode"), readText(body, "vat"),   std::nullopt};
@@ -36,15 +42,20 @@ CustomerForm readForm(Database& db, const ApiRequest& request) {
         }
         const auto id = body["country_id"].get<std::int64_t>();
         auto known = db.prepare("SELECT 1 FROM countries WHERE id = ?");
-        if (id != 0 && !known.bindAll(id).step())
+        if (id != 0 && !known.bindAll(id).step()) {
             throw BadRequest("unknown country " + std::to_string(id));
-        if (id != 0) form.countryId = id;
+        }
+        if (id != 0) {
+            form.countryId = id;
+        }
     }
     return form;
 }
 
 ordered_json orFalse(const Statement& row, int column) {
-    if (row.isNull(column)) return false;
+    if (row.isNull(column)) {
+        return false;
+    }
     return row.integer(column);
 }
 
@@ -84,13 +95,17 @@ ApiReply CustomerService::list(const ApiRequest& request) {
         customers.push_back(std::move(customer));
     }
     reply.body["customers"] = std::move(customers);
-    if (!omitTotals_) reply.body["customer_count"] = customerIds_.size();
+    if (!omitTotals_) {
+        reply.body["customer_count"] = customerIds_.size();
+    }
     return reply;
 }
 
 ApiReply CustomerService::create(const ApiRequest& request) {
     const CustomerForm form = readForm(db_, request);
-    if (form.name.empty()) return ApiReply::refusal("A customer needs a name", 400);
+    if (form.name.empty()) {
+        return ApiReply::refusal("A customer needs a name", 400);
+    }
     db_.prepare(
            "INSERT INTO customers(name, street, city, zip, vat, country_id, pricelist_id, phone, "
            "mobile, email, barcode, write_date) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)")
@@ -106,7 +121,9 @@ ApiReply CustomerService::create(const ApiRequest& request) {
 
 ApiReply CustomerService::update(std::int64_t customerId, const ApiRequest& request) {
     const CustomerForm form = readForm(db_, request);
-    if (form.name.empty()) return ApiReply::refusal("A customer needs a name", 400);
+    if (form.name.empty()) {
+        return ApiReply::refusal("A customer needs a name", 400);
+    }
     db_.prepare(
            "UPDATE customers SET name = ?, street = ?, city = ?, zip = ?, vat = ?, "
            "country_id = ?, phone = ?, mobile = ?, email = ?, barcode = ?, write_date = ? "

@@ -45,7 +45,9 @@ std::optional<std::int64_t> readId(std::string_view text) {
 // Matches the path against a pattern; sets the id when the pattern has one.
 bool matches(std::string_view pattern, std::string_view path, std::optional<std::int64_t>& id) {
     const auto hole = pattern.find("{id}");
-    if (hole == std::string_view::npos) return pattern == path;
+    if (hole == std::string_view::npos) {
+        return pattern == path;
+    }
     const auto before = pattern.substr(0, hole);
     const auto after = pattern.substr(hole + 4);
     if (path.size() <= before.size() + after.size() || !path.starts_with(before) ||
@@ -61,11 +63,15 @@ bool matches(std::string_view pattern, std::string_view path, std::optional<std:
 Route routeApi(const std::string& method, const std::string& path) {
     Route route;
     std::string_view rest(path);
-    if (!rest.starts_with(kApiPrefix)) return route;
+    if (!rest.starts_with(kApiPrefix)) {
+        return route;
+    }
     rest.remove_prefix(std::string_view(kApiPrefix).size());
     for (const auto& entry : kEntries) {
         std::optional<std::int64_t> id;
-        if (!matches(entry.path, rest, id)) continue;
+        if (!matches(entry.path, rest, id)) {
+            continue;
+        }
         if (method != entry.method) {
             route.status = Route::Status::WrongMethod;
             continue;
@@ -81,7 +87,9 @@ const std::vector<std::string>& endpointNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
         for (const auto& entry : kEntries) {
-            if (all.empty() || all.back() != entry.name) all.emplace_back(entry.name);
+            if (all.empty() || all.back() != entry.name) {
+                all.emplace_back(entry.name);
+            }
         }
         all.emplace_back("image");
         return all;

@@ -12,7 +12,9 @@ namespace {
 
 long long wholeValue(const std::string& item, const std::string& value) {
     auto number = parseWhole(value);
-    if (!number) throw std::invalid_argument("\"" + item + "\" needs a whole number");
+    if (!number) {
+        throw std::invalid_argument("\"" + item + "\" needs a whole number");
+    }
     return *number;
 }
 
@@ -20,8 +22,9 @@ long long wholeValue(const std::string& item, const std::string& value) {
 
 Fault Fault::parse(const std::string& text) {
     const auto colon = text.find(':');
-    if (colon == std::string::npos)
+    if (colon == std::string::npos) {
         throw std::invalid_argument("expected ENDPOINT:FAULT in \"" + text + "\"");
+    }
     Fault fault;
     fault.endpoint = text.substr(0, colon);
     const auto& names = endpointNames();
@@ -39,9 +42,10 @@ Fault Fault::parse(const std::string& text) {
         const std::string key = item.substr(0, equals);
         const std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
         auto setKind = [&](Kind kind) {
-            if (fault.kind != Kind::None)
+            if (fault.kind != Kind::None) {
                 throw std::invalid_argument(
                     "one of status, drop, drop-after, refuse, malformed, empty only");
+            }
             fault.kind = kind;
         };
         if (key == "delay") {
@@ -49,8 +53,9 @@ Fault Fault::parse(const std::string& text) {
         } else if (key == "status") {
             setKind(Kind::Status);
             fault.status = static_cast<unsigned>(wholeValue(item, value));
-            if (fault.status < 100 || fault.status > 599)
+            if (fault.status < 100 || fault.status > 599) {
                 throw std::invalid_argument("status must be 100 to 599");
+            }
         } else if (key == "drop") {
             setKind(Kind::Drop);
         } else if (key == "drop-after") {
@@ -58,12 +63,15 @@ Fault Fault::parse(const std::string& text) {
         } else if (key == "refuse") {
             setKind(Kind::Refuse);
         } else if (key == "id") {
-            if (value.empty()) throw std::invalid_argument("\"id\" needs an order id");
+            if (value.empty()) {
+                throw std::invalid_argument("\"id\" needs an order id");
+            }
             fault.orderId = value;
         } else if (key == "rate") {
             fault.rate = static_cast<int>(wholeValue(item, value));
-            if (*fault.rate < 1 || *fault.rate > 100)
+            if (*fault.rate < 1 || *fault.rate > 100) {
                 throw std::invalid_argument("rate must be 1 to 100");
+            }
         } else if (key == "malformed") {
             setKind(Kind::Malformed);
         } else if (key == "empty") {
@@ -76,23 +84,30 @@ Fault Fault::parse(const std::string& text) {
             fault.offset = wholeValue(item, value);
         } else if (key == "times") {
             fault.times = static_cast<int>(wholeValue(item, value));
-            if (*fault.times < 1) throw std::invalid_argument("times must be at least 1");
+            if (*fault.times < 1) {
+                throw std::invalid_argument("times must be at least 1");
+            }
         } else {
             throw std::invalid_argument("unknown fault \"" + item + "\"");
         }
     }
-    if (fault.kind == Kind::None && fault.delayMs == 0)
+    if (fault.kind == Kind::None && fault.delayMs == 0) {
         throw std::invalid_argument("the fault does nothing");
+    }
     return fault;
 }
 
 std::string Fault::describe() const {
     std::string text = endpoint + ":";
     auto add = [&text](const std::string& item) {
-        if (text.back() != ':') text += ',';
+        if (text.back() != ':') {
+            text += ',';
+        }
         text += item;
     };
-    if (delayMs) add("delay=" + std::to_string(delayMs));
+    if (delayMs) {
+        add("delay=" + std::to_string(delayMs));
+    }
     switch (kind) {
         case Kind::None:
             break;
@@ -121,10 +136,18 @@ std::string Fault::describe() const {
             add("blank");
             break;
     }
-    if (offset) add("offset=" + std::to_string(*offset));
-    if (orderId) add("id=" + *orderId);
-    if (rate) add("rate=" + std::to_string(*rate));
-    if (times) add("times=" + std::to_string(*times));
+    if (offset) {
+        add("offset=" + std::to_string(*offset));
+    }
+    if (orderId) {
+        add("id=" + *orderId);
+    }
+    if (rate) {
+        add("rate=" + std::to_string(*rate));
+    }
+    if (times) {
+        add("times=" + std::to_string(*times));
+    }
     return text;
 }
 

@@ -21,24 +21,38 @@ std::optional<Fault> FaultSet::take(const std::string& endpoint, std::optional<s
     // A fault for the endpoint itself wins over one for every endpoint.
     auto best = faults_.end();
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->endpoint != endpoint && it->endpoint != "*") continue;
-        if (it->offset && it->offset != offset.value_or(0)) continue;
-        if (it->orderId &&
-            std::find(orderIds.begin(), orderIds.end(), *it->orderId) == orderIds.end())
+        if (it->endpoint != endpoint && it->endpoint != "*") {
             continue;
-        if (best == faults_.end() || (best->endpoint == "*" && it->endpoint != "*")) best = it;
+        }
+        if (it->offset && it->offset != offset.value_or(0)) {
+            continue;
+        }
+        if (it->orderId &&
+            std::find(orderIds.begin(), orderIds.end(), *it->orderId) == orderIds.end()) {
+            continue;
+        }
+        if (best == faults_.end() || (best->endpoint == "*" && it->endpoint != "*")) {
+            best = it;
+        }
     }
-    if (best == faults_.end()) return std::nullopt;
-    if (best->rate && std::uniform_int_distribution<int>(1, 100)(draw_) > *best->rate)
+    if (best == faults_.end()) {
         return std::nullopt;
+    }
+    if (best->rate && std::uniform_int_distribution<int>(1, 100)(draw_) > *best->rate) {
+        return std::nullopt;
+    }
     Fault fault = *best;
-    if (best->times && --*best->times == 0) faults_.erase(best);
+    if (best->times && --*best->times == 0) {
+        faults_.erase(best);
+    }
     return fault;
 }
 
 std::vector<std::string> FaultSet::describe() const {
     std::vector<std::string> texts;
-    for (const auto& fault : faults_) texts.push_back(fault.describe());
+    for (const auto& fault : faults_) {
+        texts.push_back(fault.describe());
+    }
     return texts;
 }
 

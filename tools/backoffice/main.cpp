@@ -39,12 +39,18 @@ int main(int argc, char** argv) {
     try {
         Database db(options.dataPath);
         createSchema(db);
-        if (options.seed && !isSeeded(db)) Seeder(db, options.counts).seed();
+        if (options.seed && !isSeeded(db)) {
+            Seeder(db, options.counts).seed();
+        }
 
         FaultSet faults;
-        for (const auto& fault : options.faults) faults.add(Fault::parse(fault));
+        for (const auto& fault : options.faults) {
+            faults.add(Fault::parse(fault));
+        }
         std::unique_ptr<RequestRecorder> recorder;
-        if (options.recordPath) recorder = std::make_unique<RequestRecorder>(*options.recordPath);
+        if (options.recordPath) {
+            recorder = std::make_unique<RequestRecorder>(*options.recordPath);
+        }
 
         BackofficeApi api(db, options.apiCredential, options.omitTotals);
         PictureService pictures(db);

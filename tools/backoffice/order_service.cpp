@@ -16,33 +16,49 @@ namespace {
 // "amount_total" travels as a decimal text; a number is taken too.
 double readAmountTotal(const json& order) {
     const auto& total = order.value("amount_total", json());
-    if (total.is_number()) return total.get<double>();
+    if (total.is_number()) {
+        return total.get<double>();
+    }
     if (total.is_string()) {
         const std::string text = total.get<std::string>();
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
-        if (!text.empty() && end == text.c_str() + text.size()) return value;
+        if (!text.empty() && end == text.c_str() + text.size()) {
+            return value;
+        }
     }
     throw BadRequest("\"amount_total\" must be a decimal text");
 }
 
 double readNumber(const json& object, const char* key) {
-    if (!object.contains(key) || object[key].is_null()) return 0.0;
-    if (!object[key].is_number()) throw BadRequest(std::string("\"") + key + "\" must be a number");
+    if (!object.contains(key) || object[key].is_null()) {
+        return 0.0;
+    }
+    if (!object[key].is_number()) {
+        throw BadRequest(std::string("\"") + key + "\" must be a number");
+    }
     return object[key].get<double>();
 }
 
 std::optional<std::int64_t> readOptionalId(const json& object, const char* key) {
-    if (!object.contains(key) || !object[key].is_number()) return std::nullopt;
+    if (!object.contains(key) || !object[key].is_number()) {
+        return std::nullopt;
+    }
     return object[key].get<std::int64_t>();
 }
 
 std::optional<std::int64_t> readConfigId(const json& envelope) {
-    if (!envelope.contains("config_id")) return std::nullopt;
+    if (!envelope.contains("config_id")) {
+        return std::nullopt;
+    }
     const auto& id = envelope["config_id"];
-    if (id.is_number_integer()) return id.get<std::int64_t>();
+    if (id.is_number_integer()) {
+        return id.get<std::int64_t>();
+    }
     if (id.is_string()) {
-        if (auto value = parseWhole(id.get<std::string>())) return *value;
+        if (auto value = parseWhole(id.get<std::string>())) {
+            return *value;
+        }
     }
     return std::nullopt;
 }
@@ -53,7 +69,9 @@ OrderService::OrderService(Database& db) : db_(db) {}
 
 ApiReply OrderService::sync(const ApiRequest& request) {
     const json envelope = json::parse(request.body, nullptr, false);
-    if (!envelope.is_object()) throw BadRequest("the body must be a JSON object");
+    if (!envelope.is_object()) {
+        throw BadRequest("the body must be a JSON object");
+    }
     if (!envelope.contains("session_id") || !envelope["session_id"].is_number_integer()) {
         throw BadRequest("\"session_id\" must be a whole number");
     }
@@ -91,8 +109,9 @@ ApiReply OrderService::sync(const ApiRequest& request) {
     for (const auto& order : envelope["orders"]) {
         const std::string id = order["id"].get<std::string>();
         std::optional<std::string> name;
-        if (order.contains("name") && order["name"].is_string())
+        if (order.contains("name") && order["name"].is_string()) {
             name = order["name"].get<std::string>();
+        }
         std::optional<std::string> created;
         if (order.contains("creation_date") && order["creation_date"].is_string()) {
             created = order["creation_date"].get<std::string>();
@@ -122,7 +141,9 @@ ApiReply OrderService::sync(const ApiRequest& request) {
 
     std::string message =
         std::to_string(received) + (received == 1 ? " order" : " orders") + " received";
-    if (repeated) message += ", " + std::to_string(repeated) + " already received before";
+    if (repeated) {
+        message += ", " + std::to_string(repeated) + " already received before";
+    }
     return ApiReply::make(true, message);
 }
 

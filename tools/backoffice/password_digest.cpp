@@ -12,7 +12,9 @@ namespace {
 constexpr std::size_t kMemoryLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE / 4;
 
 void initSodium() {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    if (sodium_init() < 0) {
+        throw std::runtime_error("libsodium cannot start");
+    }
 }
 
 }  // namespace

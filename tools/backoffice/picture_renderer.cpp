@@ -55,7 +55,9 @@ std::string renderPicturePng(const std::string& label, std::uint32_t seed, int s
     std::string png;
     const auto status = cairo_surface_write_to_png_stream(surface, append, &png);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot encode a picture");
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot encode a picture");
+    }
     return png;
 }
 

@@ -19,12 +19,18 @@ ApiReply PictureService::picture(const std::string& path) {
     for (const auto& [prefix, sql] : kinds) {
         const std::string_view rest =
             std::string_view(path).substr(0, std::string_view(prefix).size());
-        if (rest != prefix || !path.ends_with(".png")) continue;
+        if (rest != prefix || !path.ends_with(".png")) {
+            continue;
+        }
         const std::string idText = path.substr(rest.size(), path.size() - rest.size() - 4);
         const auto id = parseWhole(idText);
-        if (!id) break;
+        if (!id) {
+            break;
+        }
         auto query = db_.prepare(sql);
-        if (!query.bindAll(static_cast<std::int64_t>(*id)).step()) break;
+        if (!query.bindAll(static_cast<std::int64_t>(*id)).step()) {
+            break;
+        }
         ApiReply reply;
         reply.contentType = "image/png";
         reply.bytes = renderPicturePng(query.text(0), static_cast<std::uint32_t>(*id));

@@ -166,7 +166,9 @@ void Seeder::seedReference() {
     int id = 0;
     for (const auto& c : kCountries) {
         std::optional<std::string> label;
-        if (c.vatLabel) label = c.vatLabel;
+        if (c.vatLabel) {
+            label = c.vatLabel;
+        }
         country.bindAll(std::int64_t{++id}, c.name, label).run();
         country.reset();
     }
@@ -235,7 +237,9 @@ void Seeder::seedCategories() {
         if (id <= static_cast<int>(seeds.size())) {
             const auto& seed = seeds[static_cast<std::size_t>(id - 1)];
             name = seed.name;
-            if (seed.parent) parent = seed.parent;
+            if (seed.parent) {
+                parent = seed.parent;
+            }
         } else {
             name = "Seasonal " + std::to_string(id - static_cast<int>(seeds.size()));
         }
@@ -252,11 +256,15 @@ void Seeder::seedProducts() {
         const CategorySeed* seed = id <= static_cast<int>(seeds.size())
                                        ? &seeds[static_cast<std::size_t>(id - 1)]
                                        : &kExtraCategory;
-        if (!seed->nouns.empty()) sellable.emplace_back(id, seed);
+        if (!seed->nouns.empty()) {
+            sellable.emplace_back(id, seed);
+        }
     }
     if (sellable.empty()) {
         for (const auto& seed : seeds) {
-            if (!seed.nouns.empty()) sellable.emplace_back(0, &seed);
+            if (!seed.nouns.empty()) {
+                sellable.emplace_back(0, &seed);
+            }
         }
     }
 
@@ -292,9 +300,13 @@ void Seeder::seedProducts() {
         price = i % 41 == 0 ? std::floor(price) + 1.0 : std::floor(price) + (pick(2) ? 0.49 : 0.99);
 
         std::optional<std::int64_t> category;
-        if (categoryId && i % 50 != 49) category = categoryId;
+        if (categoryId && i % 50 != 49) {
+            category = categoryId;
+        }
         std::optional<std::string> discount;
-        if (i % 23 == 7) discount = "10";
+        if (i % 23 == 7) {
+            discount = "10";
+        }
         const std::string code = std::string(seed->code) + "-" + padded(id, 6);
         const std::string barcode = makeEan13((byWeight ? "200" : "871") + padded(id, 9));
 
@@ -332,21 +344,30 @@ void Seeder::seedCustomers() {
         const std::size_t countryIndex = pick(std::size(kCountries));
         const auto& country = kCountries[countryIndex];
         std::optional<std::int64_t> countryId;
-        if (i % 37 != 36) countryId = static_cast<std::int64_t>(countryIndex + 1);
+        if (i % 37 != 36) {
+            countryId = static_cast<std::int64_t>(countryIndex + 1);
+        }
         std::optional<std::int64_t> stateId;
-        if (i % 5 == 0) stateId = 1 + pick(50);
+        if (i % 5 == 0) {
+            stateId = 1 + pick(50);
+        }
         std::string vat;
-        if (i % 4 == 0 && country.vatLabel)
+        if (i % 4 == 0 && country.vatLabel) {
             vat = country.vatPrefix + padded(100000000 + pick(899999999), 9);
+        }
         std::string email;
         for (char c : first + "." + last) {
             const auto byte = static_cast<unsigned char>(c);
-            if (byte < 128 && c != '\'') email += static_cast<char>(std::tolower(byte));
+            if (byte < 128 && c != '\'') {
+                email += static_cast<char>(std::tolower(byte));
+            }
         }
         email += "@example.test";
         const std::string phone = "+1 555 " + padded(1000 + i % 9000, 4);
         std::optional<std::string> barcode;
-        if (i % 5 == 2) barcode = "CUST" + padded(id, 6);
+        if (i % 5 == 2) {
+            barcode = "CUST" + padded(id, 6);
+        }
         const std::string writeDate = "2026-11-" + padded(1 + i % 28, 2) + " " +
                                       padded(8 + i % 10, 2) + ":" + padded(i % 60, 2) + ":00";
         insert.bindAll(id, first + " " + last,

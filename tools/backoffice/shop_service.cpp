@@ -22,8 +22,9 @@ ApiReply ShopService::shopList(const Agent& agent, const ApiRequest& request) {
         const auto session = ShopSession::active(db_, query.integer(0));
         ordered_json shop;
         // The buttons follow the session: a new one when none runs, resume and close otherwise.
-        if (session)
+        if (session) {
             shop["status"] = session->state == "opened" ? "In progress" : "Opening control";
+        }
         shop["id"] = query.integer(0);
         shop["name"] = query.text(1);
         shop["display_button_new"] = !session.has_value();
@@ -46,7 +47,9 @@ ApiReply ShopService::shopList(const Agent& agent, const ApiRequest& request) {
 ApiReply ShopService::startSession(std::int64_t shopId, const ApiRequest& request) {
     auto shop = db_.prepare(
         "SELECT cash_control, to_invoice, receipt_header, receipt_footer FROM shops WHERE id = ?");
-    if (!shop.bindAll(shopId).step()) return ApiReply::refusal("Unknown shop", 404);
+    if (!shop.bindAll(shopId).step()) {
+        return ApiReply::refusal("Unknown shop", 404);
+    }
 
     Transaction transaction(db_);
     auto session = ShopSession::active(db_, shopId);

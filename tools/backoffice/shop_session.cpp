@@ -10,7 +10,9 @@ std::optional<ShopSession> ShopSession::active(Database& db, std::int64_t shopId
     auto query = db.prepare(
         "SELECT id, shop_id, state, login_number, opening_cash, opening_notes FROM sessions "
         "WHERE shop_id = ? AND state != 'closed' ORDER BY id DESC LIMIT 1");
-    if (!query.bindAll(shopId).step()) return std::nullopt;
+    if (!query.bindAll(shopId).step()) {
+        return std::nullopt;
+    }
     return ShopSession{query.integer(0), query.integer(1), query.text(2),
                        query.integer(3), query.real(4),    query.text(5)};
 }

@@ -21,8 +21,9 @@ Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.s
 }
 
 static void check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
         throw std::runtime_error(std::string("SQL bind failed: ") + sqlite3_errmsg(db));
+    }
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
@@ -48,8 +49,12 @@ Statement& Statement::bind(int index, std::nullopt_t) {
 
 bool Statement::step() {
     int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
     throw std::runtime_error(std::string("SQL step failed: ") + sqlite3_errmsg(db_));
 }
 
@@ -77,23 +82,31 @@ double Statement::real(int column) const {
 
 std::string Statement::text(int column) const {
     const auto* data = sqlite3_column_text(stmt_, column);
-    if (!data) return {};
+    if (!data) {
+        return {};
+    }
     return std::string(reinterpret_cast<const char*>(data),
                        static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
 std::optional<std::int64_t> Statement::optionalInteger(int column) const {
-    if (isNull(column)) return std::nullopt;
+    if (isNull(column)) {
+        return std::nullopt;
+    }
     return integer(column);
 }
 
 std::optional<double> Statement::optionalReal(int column) const {
-    if (isNull(column)) return std::nullopt;
+    if (isNull(column)) {
+        return std::nullopt;
+    }
     return real(column);
 }
 
 std::optional<std::string> Statement::optionalText(int column) const {
-    if (isNull(column)) return std::nullopt;
+    if (isNull(column)) {
+        return std::nullopt;
+    }
     return text(column);
 }
 

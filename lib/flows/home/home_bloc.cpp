@@ -181,9 +181,9 @@ Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
     productTotal_ = -1;
     // Cleared on every way out while this download is the bloc's current one.
     struct Running {
-        HomeBloc* bloc;
+        HomeBloc* bloc = nullptr;
         LifetimeGuard::Token alive;
-        int generation;
+        int generation = 0;
         ~Running() {
             if (alive && generation == bloc->generation_) {
                 bloc->downloading_ = false;
@@ -275,7 +275,7 @@ Task<void> HomeBloc::getCustomerFromServer() {
     FlowServices services = services_;
     downloadingCustomers_ = true;
     struct Running {
-        HomeBloc* bloc;
+        HomeBloc* bloc = nullptr;
         LifetimeGuard::Token alive;
         ~Running() {
             if (alive) {

@@ -28,9 +28,9 @@ namespace pos {
 namespace {
 
 struct TabItem {
-    const char* name;
-    const char* label;
-    const char* icon;
+    const char* name = nullptr;
+    const char* label = nullptr;
+    const char* icon = nullptr;
     // The key that opens the tab; the home tab is where F2 and the sale's keys go.
     std::optional<ShortcutAction> key;
 };

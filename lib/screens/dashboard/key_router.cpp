@@ -52,8 +52,8 @@ KeyRouter* KeyRouter::of(const Gtk::Widget& widget) {
     return window ? static_cast<KeyRouter*>(window->get_data(kRouterKey)) : nullptr;
 }
 
-sigc::connection KeyRouter::connectKeys(KeyHandler handler) {
-    return keys_.connect(std::move(handler));
+sigc::connection KeyRouter::connectKeys(const KeyHandler& handler) {
+    return keys_.connect(handler);
 }
 
 bool KeyRouter::textFieldFocused() const {

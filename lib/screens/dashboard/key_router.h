@@ -36,7 +36,7 @@ class KeyRouter {
 
     // Plugs a handler in until the connection is disconnected. Handlers are asked in the order
     // they plugged in, until one uses the key.
-    sigc::connection connectKeys(KeyHandler handler);
+    sigc::connection connectKeys(const KeyHandler& handler);
 
   private:
     using HeldEvent = std::shared_ptr<GdkEvent>;

@@ -167,12 +167,18 @@ struct PinDigestTracker {
             pending.erase(user);
             auto [first, last] = waiters.equal_range(user);
             std::vector<CompletionSource<void>> ready;
-            for (auto waiter = first; waiter != last; ++waiter) ready.push_back(waiter->second);
+            for (auto waiter = first; waiter != last; ++waiter) {
+                ready.push_back(waiter->second);
+            }
             waiters.erase(first, last);
-            for (auto& waiter : ready) waiter.setValue();
+            for (auto& waiter : ready) {
+                waiter.setValue();
+            }
         }
         if (--total == 0) {
-            for (auto& waiter : std::exchange(allWaiters, {})) waiter.setValue();
+            for (auto& waiter : std::exchange(allWaiters, {})) {
+                waiter.setValue();
+            }
         }
     }
 };

@@ -39,7 +39,7 @@ class ProductRowReader {
 
   private:
     // The statement's column of each field; -1 when it has none.
-    std::array<int, FieldCount> columns_;
+    std::array<int, FieldCount> columns_{};
 };
 
 }  // namespace pos

@@ -86,9 +86,15 @@ int main(int argc, char** argv) {
     int seconds = 40;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--url") url = argv[i + 1];
-        if (option == "--data") data = argv[i + 1];
-        if (option == "--seconds") seconds = std::atoi(argv[i + 1]);
+        if (option == "--url") {
+            url = argv[i + 1];
+        }
+        if (option == "--data") {
+            data = argv[i + 1];
+        }
+        if (option == "--seconds") {
+            seconds = std::atoi(argv[i + 1]);
+        }
     }
     if (url.empty() || data.empty()) {
         std::fprintf(stderr, "usage: hostile-drive --url URL --data DIR [--seconds S]\n");

@@ -71,7 +71,9 @@ std::string hugeBody() {
     const std::string record =
         R"({"id":1,"display_name":"Product with a long enough name to fill the page quickly",)"
         R"("lst_price":"1.5","barcode":"1234567890123","default_code":"CODE-0001"},)";
-    while (body.size() < 50u * 1024 * 1024) body += record;
+    while (body.size() < std::size_t{50} * 1024 * 1024) {
+        body += record;
+    }
     body.back() = ']';
     body += '}';
     return body;
@@ -97,10 +99,9 @@ void resetConnection(SoupServerMessage* message) {
 void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
     auto& server = *static_cast<Server*>(data);
     ++server.counts[path][g_get_monotonic_time() / G_USEC_PER_SEC];
-    const std::string& mode = server.mode;
-    if (std::strcmp(path, kRedirectTarget) == 0) {
-        reply(message, 200, kSound);
-    } else if (mode == "truncated") {
+    // The redirect's target answers soundly in every mode: only a till that follows it gets there.
+    const std::string mode = std::strcmp(path, kRedirectTarget) == 0 ? "sound" : server.mode;
+    if (mode == "truncated") {
         const std::string whole = kSound;
         reply(message, 200, whole.substr(0, whole.size() / 2));
     } else if (mode == "wrong-types") {
@@ -140,7 +141,9 @@ void printCounts(const Server& server) {
             total += count;
             busiest = std::max(busiest, count);
         }
-        if (path == kRedirectTarget) followed = total;
+        if (path == kRedirectTarget) {
+            followed = total;
+        }
         std::printf("%s %d %d\n", path.c_str(), total, busiest);
     }
     std::printf("followed-redirects %d\n", followed);
@@ -153,15 +156,23 @@ int main(int argc, char** argv) {
     Server server;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--port") server.port = static_cast<guint>(std::atoi(argv[i + 1]));
-        if (option == "--mode") server.mode = argv[i + 1];
+        if (option == "--port") {
+            server.port = static_cast<guint>(std::atoi(argv[i + 1]));
+        }
+        if (option == "--mode") {
+            server.mode = argv[i + 1];
+        }
     }
     if (server.mode.empty()) {
         std::fprintf(stderr, "usage: hostile-server --port N --mode MODE\n");
         return 2;
     }
-    if (server.mode == "deep") server.deep = deepBody();
-    if (server.mode == "huge") server.huge = hugeBody();
+    if (server.mode == "deep") {
+        server.deep = deepBody();
+    }
+    if (server.mode == "huge") {
+        server.huge = hugeBody();
+    }
 
     SoupServer* soup = soup_server_new("server-header", "hostile", nullptr);
     soup_server_add_handler(soup, nullptr, handle, &server, nullptr);

@@ -105,7 +105,9 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& file) {
     for (const auto& name : names) {
         auto rows = raw.prepare("SELECT * FROM \"" + name + "\" ORDER BY rowid");
         std::string& text = tables[name];
-        while (rows.step()) text += rows.row().dump(-1, ' ', false, Json::error_handler_t::replace);
+        while (rows.step()) {
+            text += rows.row().dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
     }
     return tables;
 }
@@ -115,20 +117,27 @@ std::vector<std::int64_t> plainScan(const std::filesystem::path& file, const std
                                     const std::vector<std::string>& columns,
                                     const std::string& text) {
     std::string where;
-    for (const auto& column : columns) where += (where.empty() ? "" : " OR ") + column + " LIKE ?1";
+    for (const auto& column : columns) {
+        where += (where.empty() ? "" : " OR ") + column + " LIKE ?1";
+    }
     SqliteConnection raw(file);
     auto statement = raw.prepare("SELECT id FROM " + table + " WHERE " + where + " ORDER BY id");
     const std::string pattern = "%" + text.substr(0, text.find('\0')) + "%";
     statement.bind(1, std::string_view(pattern));
     std::vector<std::int64_t> ids;
-    while (statement.step()) ids.push_back(statement.column(0).get<std::int64_t>());
+    while (statement.step()) {
+        ids.push_back(statement.column(0).get<std::int64_t>());
+    }
     return ids;
 }
 
 template <typename Record>
 std::vector<std::int64_t> idsOf(const std::vector<Record>& records) {
     std::vector<std::int64_t> ids;
-    for (const auto& record : records) ids.push_back(record.id.value_or(-1));
+    ids.reserve(records.size());
+    for (const auto& record : records) {
+        ids.push_back(record.id.value_or(-1));
+    }
     return ids;
 }
 
@@ -148,7 +157,9 @@ void report(int& figure, const std::string& what, const std::string& text) {
     ++figure;
     std::string shown = text.substr(0, 40);
     for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = '?';
+        }
     }
     std::fprintf(stderr, "%s for \"%s\" (%zu bytes)\n", what.c_str(), shown.c_str(), text.size());
 }
@@ -156,10 +167,13 @@ void report(int& figure, const std::string& what, const std::string& text) {
 void compare(Figures& figures, const std::map<std::string, std::string>& before,
              const std::map<std::string, std::string>& after, const std::string& except) {
     for (const auto& [table, rows] : before) {
-        if (table == except) continue;
+        if (table == except) {
+            continue;
+        }
         const auto found = after.find(table);
-        if (found == after.end() || found->second != rows)
+        if (found == after.end() || found->second != rows) {
             report(figures.changed, "changed", table);
+        }
     }
 }
 
@@ -189,7 +203,9 @@ void seed(MyDatabase& db, const std::vector<std::string>& texts) {
     add("O'Neill's Scone", "SC'1", "400000000002");
     add("Plain", "", "");
     for (const auto& text : texts) {
-        if (validUtf8(text) && text.find('\0') == std::string::npos) add(text, text, text);
+        if (validUtf8(text) && text.find('\0') == std::string::npos) {
+            add(text, text, text);
+        }
     }
     syncWait(db.insertProducts(products));
     syncWait(db.insertCustomers(customers));
@@ -217,7 +233,9 @@ void searches(Figures& figures, AppServices& services, const std::vector<std::st
         }
         try {
             const Product found = syncWait(db.getProductFromBarcode(text));
-            if (found.barcode != text) report(figures.differ, "a scan found another barcode", text);
+            if (found.barcode != text) {
+                report(figures.differ, "a scan found another barcode", text);
+            }
         } catch (const std::exception&) {
             // No product carries it.
         }
@@ -233,7 +251,9 @@ void forms(Figures& figures, AppServices& services, const std::vector<std::strin
         // A customer form with every input holding the text: the body sent reads back as typed
         // and the stored customer holds it.
         CustomerFormInputs inputs;
-        for (auto field : CustomerFormInputs::kFields) inputs.text(field) = text;
+        for (auto field : CustomerFormInputs::kFields) {
+            inputs.text(field) = text;
+        }
         try {
             const auto body = parseJsonText(inputs.requestText());
             if (validUtf8(text) && (!body || (*body)["name"] != text)) {
@@ -249,10 +269,14 @@ void forms(Figures& figures, AppServices& services, const std::vector<std::strin
             for (const auto& c : syncWait(db.getCustomers())) {
                 stored = stored || (c.id == customer.id && c.name == customer.name);
             }
-            if (!stored) report(figures.formFaults, "the customer is not stored as typed", text);
+            if (!stored) {
+                report(figures.formFaults, "the customer is not stored as typed", text);
+            }
         } catch (const std::exception& error) {
             // Text that is not UTF-8 may be refused, with an error; anything else must be taken.
-            if (validUtf8(text)) report(figures.formFaults, error.what(), text);
+            if (validUtf8(text)) {
+                report(figures.formFaults, error.what(), text);
+            }
         }
         // The cash amount takes money amounts only.
         CashCount count;
@@ -277,7 +301,9 @@ int main(int argc, char** argv) {
     using namespace pos;
     std::filesystem::path data;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string(argv[i]) == "--data") data = argv[i + 1];
+        if (std::string(argv[i]) == "--data") {
+            data = argv[i + 1];
+        }
     }
     if (data.empty()) {
         std::fprintf(stderr, "usage: odd-text --data DIR\n");

@@ -128,12 +128,14 @@ Cycle runAndKill(const std::vector<std::string>& command, const TillChild& till,
     variables.push_back(std::string(kLoginKeyVariable) + "=" + till.loginKey);
     variables.push_back(std::string(kRunVariable) + "=" + std::to_string(till.run));
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (auto& entry : variables) {
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
     std::vector<std::string> args = command;
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& arg : args) {
         argv.push_back(arg.data());
     }
