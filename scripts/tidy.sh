@@ -13,8 +13,6 @@ if (($#)); then
 else
     mapfile -t files < <(git ls-files 'lib/*.cpp' 'runner/*.cc' 'tools/*.cpp')
 fi
-status=0
-for file in "${files[@]}"; do
-    clang-tidy -p build-tidy --quiet --warnings-as-errors='*' "$file" 2>/dev/null || status=1
-done
-exit $status
+# One file per clang-tidy, on every core; xargs fails when any of them reports.
+printf '%s\0' "${files[@]}" |
+    xargs -0 -n 1 -P "$(nproc)" clang-tidy -p build-tidy --quiet --warnings-as-errors='*' 2>/dev/null
