@@ -28,28 +28,18 @@ bool mayAskAhead(const std::optional<std::int64_t>& total, std::int64_t offset) 
     return total != -1 && !reachedTotal(total, offset - HomeBloc::kPageSize);
 }
 
-// Holds nothing of the bloc: a page asked ahead may be answered after the bloc is gone.
-Task<std::optional<ProductResponse>> fetchProductPage(FlowServices services, std::int64_t offset) {
+// One page of products or customers, asked through `get`; empty when the request failed. Holds
+// nothing of the bloc: a page asked ahead may be answered after the bloc is gone.
+template <typename Reply>
+Task<std::optional<Reply>> fetchPage(FlowServices services, std::int64_t offset,
+                                     Task<Reply> (APIClient::*get)(std::string, std::string),
+                                     const char* what) {
     try {
         const std::int64_t shopId = co_await services.prefs.getShopId();
         auto client = co_await services.dio.getClient();
-        co_return co_await client->getProducts(std::to_string(shopId), std::to_string(offset));
+        co_return co_await ((*client).*get)(std::to_string(shopId), std::to_string(offset));
     } catch (const std::exception& error) {
-        g_debug("getProducts failed at offset %lld: %s", static_cast<long long>(offset),
-                error.what());
-    }
-    co_return std::nullopt;
-}
-
-Task<std::optional<CustomerResponse>> fetchCustomerPage(FlowServices services,
-                                                        std::int64_t offset) {
-    try {
-        const std::int64_t shopId = co_await services.prefs.getShopId();
-        auto client = co_await services.dio.getClient();
-        co_return co_await client->getCustomers(std::to_string(shopId), std::to_string(offset));
-    } catch (const std::exception& error) {
-        g_debug("getCustomers failed at offset %lld: %s", static_cast<long long>(offset),
-                error.what());
+        g_debug("%s failed at offset %lld: %s", what, static_cast<long long>(offset), error.what());
     }
     co_return std::nullopt;
 }
@@ -191,7 +181,7 @@ Task<void> HomeBloc::callTheAPI(Units units, bool replaceStored) {
         }
     } running{this, alive, generation};
     PagesAhead<ProductResponse> pages(kPagesInFlight, kPageSize, [services](std::int64_t offset) {
-        return fetchProductPage(services, offset);
+        return fetchPage(services, offset, &APIClient::getProducts, "getProducts");
     });
     for (;;) {
         const std::int64_t offset = productOffset_;
@@ -284,7 +274,7 @@ Task<void> HomeBloc::getCustomerFromServer() {
         }
     } running{this, alive};
     PagesAhead<CustomerResponse> pages(kPagesInFlight, kPageSize, [services](std::int64_t offset) {
-        return fetchCustomerPage(services, offset);
+        return fetchPage(services, offset, &APIClient::getCustomers, "getCustomers");
     });
     for (;;) {
         pages.fill(customerOffset_,
