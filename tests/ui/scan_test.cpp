@@ -238,7 +238,9 @@ struct SellingScreen {
 };
 
 // Keeps the test's name the same from build to build (else it carries the bytes of the case).
-void PrintTo(const SellingScreen& screen, std::ostream* out) { *out << screen.name; }
+void PrintTo(const SellingScreen& screen, std::ostream* out) {
+    *out << screen.name;
+}
 
 class ScanOnEverySellingScreen : public ScanTest,
                                  public ::testing::WithParamInterface<SellingScreen> {};

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "unit/storage/database_test_support.h"
 #include "async/fake_clock.h"
+#include "unit/storage/database_test_support.h"
 
 namespace pos::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "unit/storage/database_test_support.h"
 #include "async/fake_clock.h"
 #include "helper/date_format.h"
 #include "models/holdCart/hold_cart_model.h"
+#include "unit/storage/database_test_support.h"
 
 namespace pos::test {
 namespace {

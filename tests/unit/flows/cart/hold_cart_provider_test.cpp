@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "unit/storage/database_test_support.h"
 #include "async/fake_clock.h"
 #include "helper/date_format.h"
 #include "helper/session_currency.h"
+#include "unit/storage/database_test_support.h"
 
 namespace pos::test {
 namespace {

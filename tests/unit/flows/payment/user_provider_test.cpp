@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "unit/storage/database_test_support.h"
 #include "async/fake_clock.h"
 #include "storage/memory_credential_store.h"
+#include "unit/storage/database_test_support.h"
 
 namespace pos::test {
 namespace {
