@@ -1025,6 +1025,18 @@ Task<void> MyDatabase::insertPayments(const std::vector<Payment>& payments) {
 }
 
 Task<void> MyDatabase::insertUsers(const std::vector<User>& users) {
+    // The session's list is the whole list: a cashier of another shop or of an earlier session
+    // must not stay choosable here.
+    std::string keep;
+    for (const auto& user : users) {
+        if (user.id) {
+            keep += keep.empty() ? "" : ",";
+            keep += std::to_string(*user.id);
+        }
+    }
+    issued("insertUsers", [keep = std::move(keep)](SqliteConnection& db) {
+        db.exec("DELETE FROM users WHERE id NOT IN (" + keep + ")");
+    });
     for (const auto& user : users) {
         Json row = user.toJson();
         auto pin = pinToDigest(row["pos_security_pin"]);

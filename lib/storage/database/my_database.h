@@ -162,7 +162,7 @@ class MyDatabase {
     // Completes with the row id.
     Task<std::int64_t> insertPriceListItem(const PriceListItem& item);
     Task<void> insertPayments(const std::vector<Payment>& payments);  // issued
-    // Issued. The rows are written at once, a PIN as a marker that matches no PIN (NULL when the
+    // Issued. The cashiers not in `users` are removed. The rows are written at once, a PIN as a marker that matches no PIN (NULL when the
     // cashier has none); the digests are made afterwards on a thread of their own, one at a
     // time, and each replaces its marker when ready, so no statement waits for them.
     Task<void> insertUsers(const std::vector<User>& users);
