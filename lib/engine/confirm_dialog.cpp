@@ -41,11 +41,16 @@ std::unique_ptr<Gtk::Widget> questionDialog(const ConfirmQuestion& question, Nav
     buttons->set_halign(Gtk::ALIGN_END);
     auto& cancel = dialogButton(question.cancel, "dialogCancel", "pos-outlined-button");
     auto& yes = dialogButton(question.yes, "dialogYes", "pos-accent-button");
-    cancel.signal_clicked().connect([&navigator] { navigator.pop(std::any(false)); });
-    yes.signal_clicked().connect([&navigator] { navigator.pop(std::any(true)); });
+    cancel.signal_clicked().connect([&navigator] { navigator.pop(std::any(Answer::cancel)); });
+    yes.signal_clicked().connect([&navigator] { navigator.pop(std::any(Answer::yes)); });
     // Enter answers yes; Tab reaches cancel and Escape is no.
     yes.signal_map().connect([&yes] { yes.grab_focus(); });
     buttons->pack_start(cancel, Gtk::PACK_SHRINK);
+    if (!question.other.empty()) {
+        auto& other = dialogButton(question.other, "dialogOther", "pos-outlined-button");
+        other.signal_clicked().connect([&navigator] { navigator.pop(std::any(Answer::other)); });
+        buttons->pack_start(other, Gtk::PACK_SHRINK);
+    }
     buttons->pack_start(yes, Gtk::PACK_SHRINK);
     dialog->pack_start(*buttons, Gtk::PACK_SHRINK);
     dialog->show_all();
@@ -54,11 +59,16 @@ std::unique_ptr<Gtk::Widget> questionDialog(const ConfirmQuestion& question, Nav
 
 }  // namespace
 
-Task<bool> confirm(Navigator& navigator, ConfirmQuestion question) {
+Task<Answer> ask(Navigator& navigator, ConfirmQuestion question) {
     auto closing = navigator.push(questionDialog(question, navigator), RouteOptions{.modal = true});
     const std::any answer = co_await closing;
-    const bool* yes = std::any_cast<bool>(&answer);
-    co_return yes&&* yes;
+    const Answer* given = std::any_cast<Answer>(&answer);
+    co_return given ? *given : Answer::cancel;
+}
+
+Task<bool> confirm(Navigator& navigator, ConfirmQuestion question) {
+    auto asking = ask(navigator, std::move(question));
+    co_return co_await asking == Answer::yes;
 }
 
 }  // namespace pos

@@ -35,4 +35,8 @@ Task<bool> ScreenContext::confirm(ConfirmQuestion question) {
     return pos::confirm(frame_.navigator(), std::move(question));
 }
 
+Task<Answer> ScreenContext::ask(ConfirmQuestion question) {
+    return pos::ask(frame_.navigator(), std::move(question));
+}
+
 }  // namespace pos

@@ -45,6 +45,7 @@ class ScreenContext {
 
     void showSnackBar(const std::string& text, SnackKind kind = SnackKind::black);
     Task<bool> confirm(ConfirmQuestion question);
+    Task<Answer> ask(ConfirmQuestion question);
 
   private:
     AppFrame& frame_;

@@ -33,9 +33,16 @@ CartCountNotifier::CartCountNotifier(MyDatabase& db, Clock& clock) : db_(db), cl
 
 Task<void> CartCountNotifier::fetchCartProductFromDatabase() {
     auto alive = guard_.token();
-    std::vector<Product> stored = co_await db_.getCartProducts();
+    // Both queued at once: the load ends in one turn of the loop after the reads.
+    auto readingLines = db_.getCartProducts();
+    auto readingShop = db_.getCartShop();
+    std::vector<Product> stored = co_await readingLines;
+    const std::optional<CartShop> shop = co_await readingShop;
     if (!alive) {
         co_return;
+    }
+    if (shop) {
+        shopId_ = shop->id;
     }
     std::vector<Line> lines;
     lines.reserve(stored.size());
@@ -149,6 +156,7 @@ HoldCartModel CartCountNotifier::toHoldCart(std::optional<Customer> customer) co
     HoldCartModel held;
     held.date = formatDateTime(localNow(clock_));
     held.customer = std::move(customer);
+    held.shopId = shopId_;
     held.products.emplace();
     held.products->reserve(products_.size());
     for (const auto& line : products_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,7 +24,7 @@ class CartCountNotifier : public ChangeNotifier {
   public:
     using Line = std::shared_ptr<Product>;
 
-    // Starts empty, then loads the stored lines.
+    // Starts empty, then loads the stored lines and their shop.
     CartCountNotifier(MyDatabase& db, Clock& clock);
 
     Task<void> fetchCartProductFromDatabase();
@@ -48,7 +49,10 @@ class CartCountNotifier : public ChangeNotifier {
     bool updateList(std::vector<Line> lines, std::optional<Customer> holdCustomer,
                     std::optional<Customer> newCustomer);
 
-    // The cart as a held cart dated now (local time, to the second), under that customer.
+    // The shop the cart is sold at, which a held cart of it belongs to.
+    void setShop(std::optional<std::int64_t> shopId) { shopId_ = shopId; }
+    // The cart as a held cart of its shop dated now (local time, to the second), under that
+    // customer.
     HoldCartModel toHoldCart(std::optional<Customer> customer) const;
 
     double getTotalAmount() const;
@@ -62,6 +66,7 @@ class CartCountNotifier : public ChangeNotifier {
     std::vector<Line> products_;
     sigc::signal<void(std::size_t)> scanned_;
     std::optional<Customer> customer_;
+    std::optional<std::int64_t> shopId_;
     LifetimeGuard guard_;
 };
 

@@ -19,18 +19,26 @@ HoldCartProvider::HoldCartProvider(MyDatabase& db) : db_(db) {
 Task<void> HoldCartProvider::fetchCartProductFromDatabase() {
     auto alive = guard_.token();
     const std::uint64_t version = ++version_;
-    auto reading = readOrFailure(db_.file(), db_.getHoldCarts());
+    MyDatabase& db = db_;
+    auto readingShop = readOrFailure(db.file(), db.getCartShop());
+    auto reading = readOrFailure(db.file(), db.getHoldCarts());
+    auto shopRead = co_await readingShop;
     auto read = co_await reading;
     if (!alive || version != version_) {
         co_return;
     }
-    readFailure_ = std::move(read.failure);
+    readFailure_ = shopRead.failed() ? std::move(shopRead.failure) : std::move(read.failure);
     if (!readFailure_.empty()) {
         g_message("held carts not read: %s", readFailure_.c_str());
         notifyListeners();
         co_return;
     }
     carts_ = std::move(read.value);
+    if (const auto& shop = shopRead.value) {
+        std::erase_if(*carts_, [here = shop->id](const StoredHoldCart& held) {
+            return held.cart.shopId && *held.cart.shopId != here;
+        });
+    }
     notifyListeners();
 }
 
@@ -57,11 +65,21 @@ bool HoldCartProvider::holdCart(CartCountNotifier& cart) {
     if (checkHold(cart) != HoldCheck::Ask) {
         return false;
     }
+    park(cart);
+    return true;
+}
+
+void HoldCartProvider::parkForItsShop(CartCountNotifier& cart) {
+    if (cart.count() > 0) {
+        park(cart);
+    }
+}
+
+void HoldCartProvider::park(CartCountNotifier& cart) {
     HoldCartModel held = cart.toHoldCart(cart.customer());
     issue(db_.insertHoldCartData(held.date, dumpJson(held.toJson())));
     issue(fetchCartProductFromDatabase());
     cart.removeList();
-    return true;
 }
 
 std::optional<std::string> HoldCartProvider::resumeSelectedCart(CartCountNotifier& cart) {

@@ -32,6 +32,7 @@ class HoldCartProvider : public ChangeNotifier {
     // Selected index 0; starts loading the held carts.
     explicit HoldCartProvider(MyDatabase& db);
 
+    // Lists the carts held at the cart's shop (and those held before shops were told apart).
     Task<void> fetchCartProductFromDatabase();
 
     // Absent until the first load, then the rows in table order.
@@ -53,6 +54,9 @@ class HoldCartProvider : public ChangeNotifier {
     // selected held cart and removes it from the list. Nothing on success; kPleaseSelectCustomer
     // when the cart has products but no customer (nothing changes then).
     std::optional<std::string> resumeSelectedCart(CartCountNotifier& cart);
+    // Parks a cart started at another shop for that shop, with or without a customer, and
+    // empties the cart.
+    void parkForItsShop(CartCountNotifier& cart);
     // Removes the held cart at the selected index (list and row) and selects the first.
     void removeCurrentCartHold();
     void removeFromTheDateBase(std::int64_t rowId);
@@ -70,6 +74,7 @@ class HoldCartProvider : public ChangeNotifier {
     static std::string unitPriceText(const Product& product);
 
   private:
+    void park(CartCountNotifier& cart);
     void changed();
 
     MyDatabase& db_;

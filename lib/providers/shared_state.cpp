@@ -2,6 +2,7 @@
 
 #include "flows/balanceScreen/closing_balance_state.h"
 #include "flows/balanceScreen/opening_balance_state.h"
+#include "flows/day/day_flow.h"
 #include "flows/orderHistory/order_sends.h"
 #include "flows/orderHistory/unsent_order_sender.h"
 #include "flows/paymentSelection/payment_block.h"
@@ -81,6 +82,15 @@ void provideSharedState(StateScope& scope, std::function<AppServices&()> service
     scope.provide<CashDrawer>([] { return std::make_unique<CashDrawer>(); });
     scope.provide<OpeningBalanceState>([] { return std::make_unique<OpeningBalanceState>(); });
     scope.provide<ClosingBalanceState>([] { return std::make_unique<ClosingBalanceState>(); });
+    scope.provide<DayFlow>([services, &scope] {
+        return std::make_unique<DayFlow>(
+            services().flows(), DayFlow::SessionState{.users = scope.get<UserProvider>(),
+                                                      .cart = scope.get<CartCountNotifier>(),
+                                                      .heldCarts = scope.get<HoldCartProvider>(),
+                                                      .categories = scope.get<CategoryProvider>(),
+                                                      .opening = scope.get<OpeningBalanceState>(),
+                                                      .closing = scope.get<ClosingBalanceState>()});
+    });
 }
 
 }  // namespace pos

@@ -31,22 +31,28 @@ Task<void> UserProvider::fetchUserFromDb() {
         co_return;
     }
     // A cashier of the shop before this session start must not go on booking orders here.
-    if (selected_ && std::none_of(users.begin(), users.end(), [&](const User& user) {
-            return sameCashier(user, *selected_);
-        })) {
-        selected_.reset();
+    if (selected_) {
+        auto kept = std::find_if(users.begin(), users.end(),
+                                 [&](const User& user) { return sameCashier(user, *selected_); });
+        if (kept == users.end()) {
+            selected_.reset();
+        } else {
+            selected_ = *kept;
+        }
     }
-    if (!users.empty()) {
+    if (!selected_ && !users.empty()) {
         const std::string agentName = agent.agentName.value_or("");
         auto named = std::find_if(users.rbegin(), users.rend(),
                                   [&](const User& user) { return user.name == agentName; });
-        if (named != users.rend()) {
-            selected_ = *named;
-        } else if (!selected_) {
-            selected_ = users.front();
-        }
+        selected_ = named != users.rend() ? *named : users.front();
     }
     cashiers_ = std::move(users);
+    notifyListeners();
+}
+
+void UserProvider::forgetCashiers() {
+    cashiers_.reset();
+    selected_.reset();
     notifyListeners();
 }
 

@@ -34,10 +34,12 @@ class UserProvider : public ChangeNotifier {
     // Starts loading the cashiers.
     UserProvider(MyDatabase& db, MySharedPref prefs, Clock& clock);
 
-    // Loads the cashiers (again after every session start). A selected cashier who is not among
-    // them is dropped first; then the one named like the signed-in agent is selected, or, when
-    // none is and nobody is selected, the first.
+    // Loads the cashiers (again once per session start). A selected cashier stays while among
+    // them, so a cashier switched in keeps selling; one who is not among them is dropped. With
+    // nobody selected, the one named like the signed-in agent is selected, else the first.
     Task<void> fetchUserFromDb();
+    // The logout: no cashier list, nobody selected.
+    void forgetCashiers();
 
     // Absent until the first load.
     const std::optional<std::vector<User>>& cashiers() const { return cashiers_; }

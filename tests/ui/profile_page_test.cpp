@@ -8,6 +8,7 @@
 #include "main_loop_until.h"
 #include "providers/category_provider.h"
 #include "providers/user_provider.h"
+#include "screens/dashboard/dash_board.h"
 #include "screens/profile/pin_dialog.h"
 #include "screens/profile/profile_page.h"
 #include "selling_fixture.h"
@@ -215,6 +216,23 @@ TEST_F(ProfilePageTest, SwitchNeedsTheRightPinAndLocksAfterFiveWrongOnes) {
     EXPECT_EQ(selectedName(), "Ann Berg");
     EXPECT_EQ(page().initials(), "AB");
     EXPECT_EQ(page().cashierChooser().faceText(), "Ann Berg");
+}
+
+TEST_F(ProfilePageTest, ACashierSwitchedInStaysWhileTheSellingScreenIsBuiltAgain) {
+    ASSERT_NO_FATAL_FAILURE(
+        openProfile("Casey", {cashier(1, "Casey"), cashier(2, "Ann Berg", "4321")}, {}));
+    page().cashierChooser().choose(1);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(enterPin("4321"));
+    ASSERT_EQ(selectedName(), "Ann Berg");
+
+    // "New Order" builds the selling screen again after every sale.
+    for (int sale = 0; sale < 3; ++sale) {
+        issue(navigator().replaceAll(std::make_unique<DashBoard>(std::nullopt)));
+        ASSERT_TRUE(runUntil([&] { return navigator().top()->get_name() == "DashBoard"; }));
+        settle();
+        EXPECT_EQ(selectedName(), "Ann Berg") << "after sale " << sale;
+    }
 }
 
 }  // namespace

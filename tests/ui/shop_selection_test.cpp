@@ -4,6 +4,7 @@
 
 #include "async/sync_wait.h"
 #include "customWidgets/text_view.h"
+#include "flows/day/day_flow.h"
 #include "main_loop_until.h"
 #include "screenshot.h"
 #include "startup_fixture.h"
@@ -138,7 +139,7 @@ TEST_F(ShopSelectionTest, ATileStartsTheSessionOnceAndOpensTheDashboard) {
 
 TEST_F(ShopSelectionTest, AFailedWaitedStepSaysSoAndTheListStaysUsable) {
     startOffice({"--fault", "shopSession:status=500,times=1"});
-    ShopSelection& page = showServerShops();
+    showServerShops();
     Gtk::Widget* tile = tileNamed("Harbour Café");
     ASSERT_TRUE(tile);
     auto* resume =
@@ -149,7 +150,7 @@ TEST_F(ShopSelectionTest, AFailedWaitedStepSaysSoAndTheListStaysUsable) {
                          std::chrono::seconds(20)));
     EXPECT_EQ(snacks().currentText(), "Something went wrong, Please try again later.");
     EXPECT_EQ(topName(), "ShopSelection");
-    EXPECT_FALSE(page.bloc().isStarting());
+    EXPECT_FALSE(app->read<DayFlow>().isStarting());
     saveScreenshot(*window, "shop_start_failed");
 
     resume->clicked();

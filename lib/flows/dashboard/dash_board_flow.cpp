@@ -37,11 +37,4 @@ DashBoardFlow::ScanRoute DashBoardFlow::routeScan(Front front) {
     return ScanRoute::notAScan;
 }
 
-Task<void> DashBoardFlow::logout() {
-    // The splash routes by the preferences: they must be gone before it starts.
-    const MySharedPref prefs = prefs_;
-    auto cleared = prefs.logout();
-    co_await cleared;
-}
-
 }  // namespace pos

@@ -10,8 +10,8 @@
 
 namespace pos {
 
-// The selling screen's decisions: whether the opening cash is still to be counted, where a
-// scanner's burst goes, and logging out.
+// The selling screen's decisions: whether the opening cash is still to be counted and where a
+// scanner's burst goes.
 class DashBoardFlow {
   public:
     // The screen in front of the cashier, as far as scans are concerned.
@@ -29,9 +29,6 @@ class DashBoardFlow {
     // Bursts are scans wherever the cart can be edited; a screen that takes money refuses them
     // so that a code never lands in an amount; elsewhere keys are typing.
     static ScanRoute routeScan(Front front);
-
-    // Forgets the cashier (the preferences and the login key); the local database stays.
-    Task<void> logout();
 
   private:
     std::optional<CashOpen> cashOpen_;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "flows/request_messages.h"
-#include "helper/session_currency.h"
 #include "models/records_without_id.h"
 
 namespace pos {
@@ -47,45 +46,6 @@ void ShopSelectionBloc::handleResponse(LoginResponse reply) {
     }
     issue(services_.prefs.saveAgentData(reply));
     stream_.add(Response<LoginResponse>::completed(std::move(reply)));
-}
-
-Task<bool> ShopSelectionBloc::saveShopIdAndGetSession(POSConfig config,
-                                                      CategoryProvider& categories) {
-    if (starting_) {
-        co_return false;
-    }
-    auto alive = guard_.token();
-    starting_ = true;
-    FlowServices services = services_;
-    const std::int64_t id = config.id.value_or(0);
-
-    if (config.currency.empty()) {
-        SessionCurrency::set("", "");
-    } else {
-        const Currency& first = config.currency.front();
-        SessionCurrency::set(first.symbol.value_or(""), first.position.value_or(""));
-    }
-    issue(services.prefs.saveShopNameAndId(config));
-
-    bool done = false;
-    try {
-        co_await getSession(services, id);
-        issue(getPaymentMethod(services, id));
-        issue(getPriceListData(services, id, categories));
-        issue(services.prefs.setConfigId(id));
-        CashOpen cashOpen = co_await getCashOpenData(services, id);
-        if (alive) {
-            cashOpen_ = std::move(cashOpen);
-        }
-        co_await getCategories(services, id, 0, categories);
-        done = true;
-    } catch (const std::exception& error) {
-        g_debug("session start stopped: %s", error.what());
-    }
-    if (alive) {
-        starting_ = false;
-    }
-    co_return done;
 }
 
 Task<void> ShopSelectionBloc::getSession(FlowServices services, std::int64_t shopId) {
@@ -151,14 +111,6 @@ Task<void> ShopSelectionBloc::getCategories(FlowServices services, std::int64_t 
     dropRecordsWithoutId(*reply->posCategories, "categories");
     issue(services.db.insertCategories(*reply->posCategories));
     issue(getCategories(std::move(services), shopId, offset + kPageSize, categories));
-}
-
-Task<void> ShopSelectionBloc::logout() {
-    // The local database stays; only the preferences and the login key go, before the splash
-    // routes by them.
-    const MySharedPref prefs = services_.prefs;
-    auto clearing = prefs.logout();
-    co_await clearing;
 }
 
 }  // namespace pos

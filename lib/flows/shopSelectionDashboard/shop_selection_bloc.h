@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "async/lifetime_guard.h"
 #include "async/stream.h"
@@ -15,8 +14,9 @@
 
 namespace pos {
 
-// The shop list and the session start: fetches the shops offered to the agent, and for the
-// chosen one its session, cashiers, payment methods, price lists, cash-open data and categories.
+// The shop list: fetches the shops offered to the agent. The steps of a session start at the
+// chosen one (its session, cashiers, payment methods, price lists, cash-open data and
+// categories) are here too.
 class ShopSelectionBloc {
   public:
     explicit ShopSelectionBloc(FlowServices services);
@@ -30,17 +30,10 @@ class ShopSelectionBloc {
     Task<void> callTheAPI();
     void handleResponse(LoginResponse reply);
 
-    // Completes once the session, the cash-open data and the first category page are in; false
-    // when a waited step failed (what earlier steps stored stays) or a start is already running.
-    Task<bool> saveShopIdAndGetSession(POSConfig config, CategoryProvider& categories);
-    bool isStarting() const { return starting_; }
-    // The cash-open data of the last session start.
-    const std::optional<CashOpen>& cashOpen() const { return cashOpen_; }
-
     void dispose() { stream_.close(); }
 
-    // The steps of the session start. They take their services by value: the ones not waited
-    // for run on after the shop list and its flow are gone.
+    // The steps of the session start (the day flow runs them). They take their services by
+    // value: the ones not waited for run on after the shop list and its flow are gone.
     static Task<void> getSession(FlowServices services, std::int64_t shopId);
     static Task<void> getPaymentMethod(FlowServices services, std::int64_t shopId);
     static Task<void> getPriceListData(FlowServices services, std::int64_t shopId,
@@ -51,14 +44,9 @@ class ShopSelectionBloc {
     static Task<void> getCategories(FlowServices services, std::int64_t shopId, std::int64_t offset,
                                     CategoryProvider& categories);
 
-    // Forgets the cashier: the preferences and the login key.
-    Task<void> logout();
-
   private:
     FlowServices services_;
     Stream<Response<LoginResponse>> stream_;
-    std::optional<CashOpen> cashOpen_;
-    bool starting_ = false;
     LifetimeGuard guard_;
 };
 

@@ -7,6 +7,7 @@ HoldCartModel HoldCartModel::fromJson(const Json& json) {
     model.date = require(optionalText(json, "date"), "date");
     model.customer = optionalRecord<Customer>(json, "customer");
     model.products = optionalList<Product>(json, "products");
+    model.shopId = optionalWhole(json, "shop_id");
     return model;
 }
 
@@ -15,6 +16,9 @@ Json HoldCartModel::toJson() const {
     json["date"] = date;
     json["customer"] = recordOrNull(customer);
     json["products"] = listOrNull(products);
+    if (shopId) {
+        json["shop_id"] = *shopId;
+    }
     return json;
 }
 

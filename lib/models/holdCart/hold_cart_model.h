@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct HoldCartModel {
     std::string date;
     std::optional<Customer> customer;
     std::optional<std::vector<Product>> products;
+    // The shop the cart was held at; absent on carts held before shops were told apart.
+    std::optional<std::int64_t> shopId;
 
     static HoldCartModel fromJson(const Json& json);
     Json toJson() const;

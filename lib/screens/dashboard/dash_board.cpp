@@ -8,6 +8,7 @@
 #include "customWidgets/dialog_helper.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
+#include "flows/day/day_flow.h"
 #include "flows/orderHistory/unsent_order_sender.h"
 #include "flows/request_messages.h"
 #include "flows/splash/offline_mode.h"
@@ -15,7 +16,6 @@
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
 #include "providers/hold_cart_provider.h"
-#include "providers/user_provider.h"
 #include "screens/balanceScreen/closing_balance_screen.h"
 #include "screens/cart/cart_page.h"
 #include "screens/dashboard/key_router.h"
@@ -262,8 +262,6 @@ void DashBoard::onDetached() {
 }
 
 void DashBoard::build() {
-    // A dashboard is made after every session start: the cashiers are this shop's.
-    issue(context().read<UserProvider>().fetchUserFromDb());
     auto& cart = context().read<CartCountNotifier>();
     auto& categories = context().read<CategoryProvider>();
     home_ = std::make_unique<HomePage>(cart, categories, context().flows(), context().images());
@@ -490,7 +488,8 @@ Task<void> DashBoard::logout() {
         co_return;
     }
     auto& navigator = context().navigator();
-    auto leaving = flow_->logout();
+    // The splash routes by the preferences: they must be gone before it starts.
+    auto leaving = context().read<DayFlow>().logout();
     co_await leaving;
     if (alive) {
         issue(navigator.replaceAll(std::make_unique<SplashPage>()));

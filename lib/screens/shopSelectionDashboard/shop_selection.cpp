@@ -8,8 +8,8 @@
 #include "customWidgets/text_view.h"
 #include "engine/navigator.h"
 #include "engine/screen_context.h"
+#include "flows/day/day_flow.h"
 #include "flows/request_messages.h"
-#include "providers/category_provider.h"
 #include "screens/dashboard/dash_board.h"
 #include "screens/splash/splash_page.h"
 
@@ -267,27 +267,63 @@ void ShopSelection::on_size_allocate(Gtk::Allocation& allocation) {
 }
 
 Task<void> ShopSelection::onResumeButtonClicked(POSConfig config) {
+    auto& day = context().read<DayFlow>();
     // The flow refuses a second start; the cashier sees nothing new either.
-    if (bloc_->isStarting()) {
+    if (day.isStarting()) {
         co_return;
     }
     auto alive = this->alive();
     auto& snacks = context().snackBars();
     snacks.removeCurrentSnackBar();
     snacks.showSnackBar(translate("preparingPOS"), SnackKind::black);
-    auto starting = bloc_->saveShopIdAndGetSession(config, context().read<CategoryProvider>());
-    const bool started = co_await starting;
+    auto starting =
+        day.startSession(config, [this, alive](CartShop cartShop) -> Task<DayFlow::CartElsewhere> {
+            if (!alive) {
+                co_return DayFlow::CartElsewhere::stay;
+            }
+            auto asking = askAboutCart(std::move(cartShop));
+            co_return co_await asking;
+        });
+    const DayFlow::Start started = co_await starting;
     if (!alive) {
         co_return;
     }
-    if (!started) {
-        context().showSnackBar(kSomethingWentWrong, SnackKind::red);
-        co_return;
+    switch (started) {
+        case DayFlow::Start::started:
+            break;
+        case DayFlow::Start::failed:
+            context().showSnackBar(kSomethingWentWrong, SnackKind::red);
+            co_return;
+        case DayFlow::Start::stayed:
+            snacks.removeCurrentSnackBar();
+            co_return;
+        case DayFlow::Start::busy:
+            co_return;
     }
-    if (bloc_->cashOpen()) {
-        cashOpen_ = bloc_->cashOpen();
+    if (day.cashOpen()) {
+        cashOpen_ = day.cashOpen();
     }
     issue(context().navigator().replace(std::make_unique<DashBoard>(cashOpen_)));
+}
+
+Task<DayFlow::CartElsewhere> ShopSelection::askAboutCart(CartShop cartShop) {
+    auto asking =
+        context().ask({.name = "cartElsewhereDialog",
+                       .title = "A cart from " + cartShop.name,
+                       .content = "The cart was started at " + cartShop.name +
+                                  ", with its prices. Keep it there as a held cart, or empty it?",
+                       .cancel = "Back",
+                       .yes = "Keep it for " + cartShop.name,
+                       .other = "Empty it"});
+    switch (co_await asking) {
+        case Answer::yes:
+            co_return DayFlow::CartElsewhere::keepForItsShop;
+        case Answer::other:
+            co_return DayFlow::CartElsewhere::emptyIt;
+        case Answer::cancel:
+            break;
+    }
+    co_return DayFlow::CartElsewhere::stay;
 }
 
 Task<void> ShopSelection::showLogoutMaterialDialog() {
@@ -301,7 +337,7 @@ Task<void> ShopSelection::showLogoutMaterialDialog() {
         co_return;
     }
     auto& navigator = context().navigator();
-    auto leaving = bloc_->logout();
+    auto leaving = context().read<DayFlow>().logout();
     co_await leaving;
     if (alive) {
         issue(navigator.replaceAll(std::make_unique<SplashPage>()));

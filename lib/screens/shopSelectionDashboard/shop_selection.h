@@ -8,6 +8,7 @@
 
 #include "async/task.h"
 #include "engine/screen.h"
+#include "flows/day/day_flow.h"
 #include "flows/flow_services.h"
 #include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 #include "models/balanceModel/cash_open.h"
@@ -50,6 +51,7 @@ class ShopSelection : public Gtk::Box, public Screen {
     void focusFirstShop();
     void requestShopList();
     Task<void> showLogoutMaterialDialog();
+    Task<DayFlow::CartElsewhere> askAboutCart(CartShop cartShop);
     std::string translate(const char* key) const;
 
     std::unique_ptr<ShopSelectionBloc> bloc_;

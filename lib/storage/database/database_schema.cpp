@@ -84,10 +84,12 @@ END;
 
 // Beside the orders table: the request text each order was first sent with (so a re-send carries
 // everything the first send did), and the indexes the history, the re-sends and the sender read
-// through. Beside the products: how far an unfinished catalogue download got. Added when missing,
-// also on a file made by an earlier version.
+// through. Beside the products: how far an unfinished catalogue download got. Beside the cart:
+// the shop it is being sold at. Added when missing, also on a file made by an earlier version.
 constexpr const char* kOrderSupport = R"sql(
 CREATE TABLE IF NOT EXISTS order_requests(name TEXT PRIMARY KEY, body TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS cart_shop(id INTEGER PRIMARY KEY CHECK (id = 1),
+    shop_id INTEGER NOT NULL, shop_name TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS orders_name ON orders(name);
 CREATE INDEX IF NOT EXISTS orders_by_status ON orders(status, creation_date, name);
 CREATE TABLE IF NOT EXISTS catalogue_download(id INTEGER PRIMARY KEY CHECK (id = 1),

@@ -610,6 +610,18 @@ Task<std::vector<Product>> MyDatabase::getCartProducts() {
     return readAll<Product>("getCartProducts", "SELECT * FROM cart");
 }
 
+Task<std::optional<CartShop>> MyDatabase::getCartShop() {
+    return awaited<std::optional<CartShop>>(
+        "getCartShop", Kind::Read, [](SqliteConnection& db) -> std::optional<CartShop> {
+            auto statement = db.prepare("SELECT shop_id, shop_name FROM cart_shop");
+            if (!statement.step()) {
+                return std::nullopt;
+            }
+            return CartShop{.id = statement.columnInteger(0),
+                            .name = std::string(statement.columnText(1))};
+        });
+}
+
 Task<std::vector<Customer>> MyDatabase::getCustomers() {
     return readAll<Customer>("getCustomers", "SELECT * FROM customers");
 }
@@ -949,6 +961,17 @@ Task<void> MyDatabase::deleteCartProduct(std::int64_t id) {
 Task<void> MyDatabase::deleteCartTable() {
     return awaited<void>("deleteCartTable", Kind::Write,
                          [](SqliteConnection& db) { db.exec("DELETE FROM cart"); });
+}
+
+Task<void> MyDatabase::setCartShop(CartShop shop) {
+    issued("setCartShop", [shop = std::move(shop)](SqliteConnection& db) {
+        auto statement =
+            db.prepare("INSERT OR REPLACE INTO cart_shop(id, shop_id, shop_name) VALUES (1, ?, ?)");
+        statement.bind(1, shop.id);
+        statement.bind(2, std::string_view(shop.name));
+        statement.run();
+    });
+    co_return;
 }
 
 Task<void> MyDatabase::insertCustomers(std::vector<Customer>& customers) {

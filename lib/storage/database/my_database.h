@@ -21,6 +21,7 @@
 #include "models/product/product.h"
 #include "models/splash/country.h"
 #include "models/splash/user.h"
+#include "storage/database/cart_shop.h"
 #include "storage/database/database_health.h"
 #include "storage/database/statement_queue.h"
 
@@ -98,6 +99,8 @@ class MyDatabase {
     // whether it is still wanted (before its first row, then every few hundred rows).
     void setLongReadCheckForTesting(std::function<void()> check);
     Task<std::vector<Product>> getCartProducts();
+    // The shop the cart is being sold at; absent before the first session start.
+    Task<std::optional<CartShop>> getCartShop();
     Task<std::vector<Customer>> getCustomers();
     // Customers whose name, phone or street contains the text (LIKE, as for products), by id.
     // A cancelled search completes with an empty list.
@@ -154,6 +157,7 @@ class MyDatabase {
     Task<void> updateCartProduct(const Product& product);
     Task<void> deleteCartProduct(std::int64_t id);
     Task<void> deleteCartTable();
+    Task<void> setCartShop(CartShop shop);                                // issued
     Task<void> insertCustomers(std::vector<Customer>& customers);         // issued
     Task<void> insertCustomer(Customer& customer);                        // issued
     Task<void> updateCustomer(const Customer& customer);                  // issued
@@ -162,9 +166,10 @@ class MyDatabase {
     // Completes with the row id.
     Task<std::int64_t> insertPriceListItem(const PriceListItem& item);
     Task<void> insertPayments(const std::vector<Payment>& payments);  // issued
-    // Issued. The cashiers not in `users` are removed. The rows are written at once, a PIN as a marker that matches no PIN (NULL when the
-    // cashier has none); the digests are made afterwards on a thread of their own, one at a
-    // time, and each replaces its marker when ready, so no statement waits for them.
+    // Issued. The cashiers not in `users` are removed. The rows are written at once, a PIN as a
+    // marker that matches no PIN (NULL when the cashier has none); the digests are made afterwards
+    // on a thread of their own, one at a time, and each replaces its marker when ready, so no
+    // statement waits for them.
     Task<void> insertUsers(const std::vector<User>& users);
     // Complete once the digests of the PINs given so far (for that user, or for everyone) are
     // stored. A digest that could not be made leaves its marker, which matches no PIN.

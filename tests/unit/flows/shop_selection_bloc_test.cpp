@@ -6,6 +6,7 @@
 
 #include "flow_fixture.h"
 #include "helper/session_currency.h"
+#include "session_day.h"
 
 namespace pos {
 namespace {
@@ -79,14 +80,15 @@ TEST_F(ShopSelectionTest, SessionStartWaitsForSessionCashOpenAndFirstCategoryPag
     startOffice({"--categories", "45", "--fault", "payments:delay=20000", "--fault",
                  "getPriceListData:delay=20000"});
     ShopSelectionBloc bloc(services());
-    CategoryProvider categories(db);
+    test::SessionDay day(services());
+    auto& categories = day.categories;
     POSConfig shop = shops(bloc).posConfig->front();
 
-    auto start = bloc.saveShopIdAndGetSession(shop, categories);
-    EXPECT_TRUE(bloc.isStarting());
-    EXPECT_FALSE(syncWait(bloc.saveShopIdAndGetSession(shop, categories)));  // never doubled
-    EXPECT_TRUE(syncWait(std::move(start)));
-    EXPECT_FALSE(bloc.isStarting());
+    auto start = day.start(shop);
+    EXPECT_TRUE(day.flow.isStarting());
+    EXPECT_EQ(syncWait(day.start(shop)), DayFlow::Start::busy);  // never doubled
+    EXPECT_EQ(syncWait(std::move(start)), DayFlow::Start::started);
+    EXPECT_FALSE(day.flow.isStarting());
 
     // Session first and alone; the issued steps follow it; categories after the cash-open data.
     const std::size_t session = indexOf(kSession);
@@ -98,7 +100,7 @@ TEST_F(ShopSelectionTest, SessionStartWaitsForSessionCashOpenAndFirstCategoryPag
 
     EXPECT_EQ(SessionCurrency::symbol(), "$");
     EXPECT_EQ(SessionCurrency::position(), "before");
-    ASSERT_TRUE(bloc.cashOpen());
+    ASSERT_TRUE(day.flow.cashOpen());
     EXPECT_TRUE(syncWait(prefs.getAppOpened()));
     EXPECT_EQ(syncWait(prefs.getConfigId()), 1);
     EXPECT_EQ(syncWait(prefs.getShopId()), 1);
@@ -122,10 +124,11 @@ TEST_F(ShopSelectionTest, SessionStartWaitsForSessionCashOpenAndFirstCategoryPag
 TEST_F(ShopSelectionTest, PriceListsReachTheCategoryProviderWhenTheyArrive) {
     startOffice();
     ShopSelectionBloc bloc(services());
-    CategoryProvider categories(db);
+    test::SessionDay day(services());
+    auto& categories = day.categories;
     int notified = 0;
     categories.signalChanged().connect([&] { ++notified; });
-    ASSERT_TRUE(syncWait(bloc.saveShopIdAndGetSession(shops(bloc).posConfig->front(), categories)));
+    ASSERT_EQ(syncWait(day.start(shops(bloc).posConfig->front())), DayFlow::Start::started);
     runUntil([&] { return categories.priceLists().size() == 3; }, "the price lists");
     EXPECT_GE(notified, 1);
     runUntil([&] { return !syncWait(db.getPaymentMethods()).empty(); }, "payment methods");
@@ -145,11 +148,11 @@ TEST_F(ShopSelectionTest, AFailedWaitedStepEndsTheStartThere) {
         SCOPED_TRACE(c.fault);
         startOffice();
         ShopSelectionBloc bloc(services());
-        CategoryProvider categories(db);
+        test::SessionDay day(services());
         POSConfig shop = shops(bloc).posConfig->front();
         office->setFault(c.fault);
-        EXPECT_FALSE(syncWait(bloc.saveShopIdAndGetSession(shop, categories)));
-        EXPECT_FALSE(bloc.isStarting());
+        EXPECT_EQ(syncWait(day.start(shop)), DayFlow::Start::failed);
+        EXPECT_FALSE(day.flow.isStarting());
         runUntil([&] { return paths().size() > c.requested.size(); }, "the issued requests");
         settle();
         auto requested = paths();

@@ -6,7 +6,6 @@
 
 #include "async/sync_wait.h"
 #include "flows/login/login_bloc.h"
-#include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 
 namespace pos::reliability {
 
@@ -15,6 +14,13 @@ TillRig::TillRig(AppServices& app, UnsentOrderSender::Pauses pauses)
       categories(app.database()),
       cart(app.database(), app.clock()),
       users(app.database(), app.prefs(), app.clock()),
+      heldCarts(app.database()),
+      day(app.flows(), DayFlow::SessionState{.users = users,
+                                             .cart = cart,
+                                             .heldCarts = heldCarts,
+                                             .categories = categories,
+                                             .opening = opening,
+                                             .closing = closing}),
       sender(app.flows(), sends, app.connection().signalChanged(), pauses),
       block(app.flows(), sends, cart, payments,
             std::chrono::seconds(app.settings().orderTimeoutSeconds)) {
@@ -29,10 +35,13 @@ void TillRig::openShop(const std::string& user, const std::string& password, std
         throw std::runtime_error("login refused: " +
                                  (outcome ? outcome->message.value_or("") : std::string()));
     }
-    ShopSelectionBloc shops(app.flows());
     POSConfig shop;
     shop.id = shopId;
-    if (!syncWait(shops.saveShopIdAndGetSession(shop, categories))) {
+    // A cart left by a killed sale is this shop's: it is never asked about.
+    auto started = day.startSession(shop, [](CartShop) -> Task<DayFlow::CartElsewhere> {
+        co_return DayFlow::CartElsewhere::stay;
+    });
+    if (syncWait(std::move(started)) != DayFlow::Start::started) {
         throw std::runtime_error("the session did not start");
     }
     syncWait(users.fetchUserFromDb());

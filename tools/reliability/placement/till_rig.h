@@ -6,11 +6,15 @@
 #include <string>
 
 #include "flows/app_services.h"
+#include "flows/balanceScreen/closing_balance_state.h"
+#include "flows/balanceScreen/opening_balance_state.h"
+#include "flows/day/day_flow.h"
 #include "flows/orderHistory/order_sends.h"
 #include "flows/orderHistory/unsent_order_sender.h"
 #include "flows/paymentSelection/payment_block.h"
 #include "providers/cart_count_notifier.h"
 #include "providers/category_provider.h"
+#include "providers/hold_cart_provider.h"
 #include "providers/payment_provider.h"
 #include "providers/user_provider.h"
 
@@ -40,6 +44,10 @@ class TillRig {
     CartCountNotifier cart;
     PaymentProvider payments;
     UserProvider users;
+    HoldCartProvider heldCarts;
+    OpeningBalanceState opening;
+    ClosingBalanceState closing;
+    DayFlow day;
     UnsentOrderSender sender;
     PaymentBlock block;
 };
