@@ -126,22 +126,21 @@ void CartCountNotifier::removeList() {
 }
 
 bool CartCountNotifier::updateList(std::vector<Line> lines, std::optional<Customer> holdCustomer,
-                                   std::optional<Customer> newCustomer) {
+                                   std::optional<Customer> newCustomer,
+                                   std::optional<std::int64_t> resumedHoldRow) {
+    std::optional<MyDatabase::ParkedCart> parked;
     if (!products_.empty()) {
         if (!holdCustomer) {
             return false;
         }
-        HoldCartModel parked = toHoldCart(std::move(holdCustomer));
-        issue(db_.insertHoldCartData(parked.date, dumpJson(parked.toJson())));
+        HoldCartModel held = toHoldCart(std::move(holdCustomer));
+        parked = MyDatabase::ParkedCart{held.date, dumpJson(held.toJson())};
     }
     customer_ = std::move(newCustomer);
     notifyListeners();
     products_ = std::move(lines);
     notifyListeners();
-    issue(db_.deleteCartTable());
-    for (const auto& line : products_) {
-        issue(db_.insertCartProduct(*line));
-    }
+    issue(db_.swapCart(std::move(parked), resumedHoldRow, products_));
     return true;
 }
 

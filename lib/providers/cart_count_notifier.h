@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,10 +44,13 @@ class CartCountNotifier : public ChangeNotifier {
     void repriceLines(const PriceListItem& priceList);
     void setCustomer(std::optional<Customer> customer);
     void removeList();
-    // Parks the current cart under holdCustomer, then installs the lines. False, with nothing
-    // changed, when the cart has lines but there is no customer to park it under.
+    // Parks the current cart under holdCustomer, then installs the lines (those of the held cart
+    // of row resumedHoldRow, which goes in the same step). False, with nothing changed, when the
+    // cart has lines but there is no customer to park it under. The table changes in one
+    // transaction, so a crash never leaves the goods both in the cart and held.
     bool updateList(std::vector<Line> lines, std::optional<Customer> holdCustomer,
-                    std::optional<Customer> newCustomer);
+                    std::optional<Customer> newCustomer,
+                    std::optional<std::int64_t> resumedHoldRow = std::nullopt);
 
     // The cart as a held cart dated now (local time, to the second), under that customer.
     HoldCartModel toHoldCart(std::optional<Customer> customer) const;

@@ -45,13 +45,14 @@ class HoldCartProvider : public ChangeNotifier {
     const StoredHoldCart* selectedCart() const;
 
     HoldCheck checkHold(const CartCountNotifier& cart) const;
-    // The "yes" of the hold question: stores the cart (its JSON made before the cart is
-    // emptied), reloads the list and empties the cart. False, with nothing changed, unless
-    // checkHold() says Ask.
+    // The "yes" of the hold question: stores the cart as a held cart and empties it (one
+    // transaction), then reloads the list. False, with nothing changed, unless checkHold() says
+    // Ask.
     bool holdCart(CartCountNotifier& cart);
     // The detail view's cart button: parks a non-empty cart under its customer, installs the
-    // selected held cart and removes it from the list. Nothing on success; kPleaseSelectCustomer
-    // when the cart has products but no customer (nothing changes then).
+    // selected held cart and removes it from the list, the table changing in one transaction.
+    // Nothing on success; kPleaseSelectCustomer when the cart has products but no customer
+    // (nothing changes then).
     std::optional<std::string> resumeSelectedCart(CartCountNotifier& cart);
     // Removes the held cart at the selected index (list and row) and selects the first.
     void removeCurrentCartHold();
@@ -70,6 +71,8 @@ class HoldCartProvider : public ChangeNotifier {
     static std::string unitPriceText(const Product& product);
 
   private:
+    // Takes the selected held cart off the list (not the table) and selects the first.
+    void dropSelected();
     void changed();
 
     MyDatabase& db_;

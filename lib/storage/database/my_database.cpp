@@ -1219,18 +1219,60 @@ Task<void> MyDatabase::updateOrderStatus(std::string name, std::string status,
     g_debug("OrderUpdated %d", changed);
 }
 
+namespace {
+std::int64_t insertHeldCart(SqliteConnection& db, std::string_view date,
+                            std::string_view holdJson) {
+    auto statement = db.prepare("INSERT Into hold_cart (date,holdModelList) VALUES (?,?)");
+    statement.bind(1, date);
+    statement.bind(2, holdJson);
+    statement.run();
+    return db.lastInsertRowid();
+}
+}  // namespace
+
 Task<void> MyDatabase::insertHoldCartData(std::string date, std::string holdJson) {
     auto pending = awaited<std::int64_t>(
         "insertHoldCartData", Kind::Write,
         [date = std::move(date), holdJson = std::move(holdJson)](SqliteConnection& db) {
-            auto statement = db.prepare("INSERT Into hold_cart (date,holdModelList) VALUES (?,?)");
-            statement.bind(1, std::string_view(date));
-            statement.bind(2, std::string_view(holdJson));
-            statement.run();
-            return db.lastInsertRowid();
+            return insertHeldCart(db, date, holdJson);
         });
     std::int64_t rowId = co_await pending;
     g_debug("insertHoldCartData row %lld", static_cast<long long>(rowId));
+}
+
+Task<void> MyDatabase::swapCart(std::optional<ParkedCart> parked,
+                                std::optional<std::int64_t> resumedRowId,
+                                const SharedProducts& lines) {
+    std::vector<Json> rows;
+    rows.reserve(lines.size());
+    for (const auto& line : lines) {
+        storeBooleanAsText(line->toWeight);
+        storeBooleanAsText(line->posCategId);
+        rows.push_back(line->toJson());
+    }
+    auto pending = awaited<std::optional<std::int64_t>>(
+        "swapCart", Kind::Write,
+        [parked = std::move(parked), resumedRowId,
+         rows = std::move(rows)](SqliteConnection& db) -> std::optional<std::int64_t> {
+            // One job is one savepoint of one transaction: the goods move whole, or not at all.
+            std::optional<std::int64_t> parkedRow;
+            if (parked) {
+                parkedRow = insertHeldCart(db, parked->date, parked->holdJson);
+            }
+            if (resumedRowId) {
+                auto statement = db.prepare("DELETE FROM hold_cart WHERE id = ?");
+                statement.bind(1, *resumedRowId);
+                statement.run();
+            }
+            db.exec("DELETE FROM cart");
+            for (const auto& row : rows) {
+                insertRow(db, "INSERT OR REPLACE", "cart", row);
+            }
+            return parkedRow;
+        });
+    if (const std::optional<std::int64_t> parkedRow = co_await pending) {
+        g_debug("insertHoldCartData row %lld", static_cast<long long>(*parkedRow));
+    }
 }
 
 Task<void> MyDatabase::removeCartHold(std::int64_t rowId) {

@@ -187,6 +187,17 @@ class MyDatabase {
                                        std::optional<std::string> request = std::nullopt);
     Task<void> updateOrderStatus(std::string name, std::string status, std::string content);
     Task<void> insertHoldCartData(std::string date, std::string holdJson);
+    // A cart parked as a held cart: the date it is kept under and the held cart's JSON text.
+    struct ParkedCart {
+        std::string date;
+        std::string holdJson;
+    };
+    // Replaces the stored cart by `lines` in one transaction, first parking the cart as it was
+    // (when `parked` is given) and deleting the held cart being put back (when `resumedRowId` is
+    // given): after a crash every product is in the cart or in one held cart, never in both.
+    // Boolean-or-value fields of the lines are turned into text as for insertCartProduct.
+    Task<void> swapCart(std::optional<ParkedCart> parked, std::optional<std::int64_t> resumedRowId,
+                        const SharedProducts& lines);
     // Deletes the held cart of that row only.
     Task<void> removeCartHold(std::int64_t rowId);
 
