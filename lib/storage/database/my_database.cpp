@@ -207,25 +207,28 @@ struct ProductWriteFence {
 
 MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
     : file_(std::move(file)), setupSql_(std::move(setupSql)) {
-    queue_ = std::make_unique<StatementQueue>([this] {
-        std::unique_ptr<SqliteConnection> connection;
-        try {
-            std::filesystem::create_directories(file_.parent_path());
-            connection = std::make_unique<SqliteConnection>(file_);
-            prepareDatabase(*connection);
-            if (!setupSql_.empty()) {
-                connection->exec(setupSql_);
+    queue_ = std::make_unique<StatementQueue>(
+        [this] {
+            std::unique_ptr<SqliteConnection> connection;
+            try {
+                std::filesystem::create_directories(file_.parent_path());
+                connection = std::make_unique<SqliteConnection>(file_);
+                openedFile_ = FileIdentity::of(file_);
+                prepareDatabase(*connection);
+                if (!setupSql_.empty()) {
+                    connection->exec(setupSql_);
+                }
+                customerSearchIndex_ = hasCustomerSearchIndex(*connection);
+                prepared_ = true;
+            } catch (const DatabaseError& error) {
+                throw DatabaseError("cannot open " + file_.string() + ": " + error.what(),
+                                    error.code());
+            } catch (const std::filesystem::filesystem_error& error) {
+                throw DatabaseError(std::string("cannot open the database: ") + error.what(), 0);
             }
-            customerSearchIndex_ = hasCustomerSearchIndex(*connection);
-            prepared_ = true;
-        } catch (const DatabaseError& error) {
-            throw DatabaseError("cannot open " + file_.string() + ": " + error.what(),
-                                error.code());
-        } catch (const std::filesystem::filesystem_error& error) {
-            throw DatabaseError(std::string("cannot open the database: ") + error.what(), 0);
-        }
-        return connection;
-    });
+            return connection;
+        },
+        [this] { return fileReplaced(); });
     fence_ = std::make_shared<ProductWriteFence>();
     lookups_ = std::make_unique<StatementQueue>([this] { return openProductReader(); });
     longReads_ = std::make_unique<StatementQueue>([this] { return openProductReader(); });
@@ -254,7 +257,13 @@ std::unique_ptr<SqliteConnection> MyDatabase::openProductReader() {
         done.get();
     }
     try {
-        auto connection = std::make_unique<SqliteConnection>(file_);
+        // Never a new file at the path, nor another till's file renamed over it: reads see the
+        // file the worker writes to.
+        if (auto replaced = fileReplaced()) {
+            std::rethrow_exception(replaced);
+        }
+        auto connection =
+            std::make_unique<SqliteConnection>(file_, SqliteConnection::IfMissing::Fail);
         sqlite3_busy_timeout(connection->handle(), 10000);
         // Only ever reads: every write goes through the ordered worker.
         connection->exec("PRAGMA query_only=1; PRAGMA temp_store=MEMORY");
@@ -344,6 +353,25 @@ void MyDatabase::issued(const char* operation, Work work, Table table) {
         }
         if (error) {
             postToMainLoop([operation, error] { issue(rethrown(describe(operation, error))); });
+        }
+    });
+}
+
+std::exception_ptr MyDatabase::fileReplaced() const {
+    if (!openedFile_ || FileIdentity::of(file_) == openedFile_) {
+        return nullptr;
+    }
+    return std::make_exception_ptr(DatabaseError(kFileReplaced, 0));
+}
+
+Task<void> MyDatabase::checkFile() {
+    if (!prepared_) {
+        // Nothing opened yet: nothing written can be lost, and a check must not open the file.
+        return []() -> Task<void> { co_return; }();
+    }
+    return awaited<void>("file check", Kind::Read, [this](SqliteConnection&) {
+        if (auto replaced = fileReplaced()) {
+            reportWrite(replaced);
         }
     });
 }

@@ -22,6 +22,7 @@
 #include "models/splash/country.h"
 #include "models/splash/user.h"
 #include "storage/database/database_health.h"
+#include "storage/database/file_identity.h"
 #include "storage/database/statement_queue.h"
 
 namespace pos {
@@ -57,6 +58,12 @@ class MyDatabase {
     DatabaseHealth& health() { return *health_; }
     // Opens the file and proves it can be written; fails with the reason, path included.
     Task<void> checkHealth();
+    // Tells the health state when the file at the path is no longer the file the till has open
+    // (removed, or another renamed over it). Writes are refused from then on, before and after
+    // their commit, so nothing confirmed is kept only in the lost file and nothing is written to
+    // a new file at the path.
+    Task<void> checkFile();
+    static constexpr const char* kFileReplaced = "the database file was removed or replaced";
     // Test hook: SQLite's own read-only switch on the till's connection, a write failure that
     // works even where the tests run as root.
     Task<void> refuseWritesForTesting(bool refuse);
@@ -162,9 +169,10 @@ class MyDatabase {
     // Completes with the row id.
     Task<std::int64_t> insertPriceListItem(const PriceListItem& item);
     Task<void> insertPayments(const std::vector<Payment>& payments);  // issued
-    // Issued. The cashiers not in `users` are removed. The rows are written at once, a PIN as a marker that matches no PIN (NULL when the
-    // cashier has none); the digests are made afterwards on a thread of their own, one at a
-    // time, and each replaces its marker when ready, so no statement waits for them.
+    // Issued. The cashiers not in `users` are removed. The rows are written at once, a PIN as a
+    // marker that matches no PIN (NULL when the cashier has none); the digests are made afterwards
+    // on a thread of their own, one at a time, and each replaces its marker when ready, so no
+    // statement waits for them.
     Task<void> insertUsers(const std::vector<User>& users);
     // Complete once the digests of the PINs given so far (for that user, or for everyone) are
     // stored. A digest that could not be made leaves its marker, which matches no PIN.
@@ -218,6 +226,9 @@ class MyDatabase {
     // On the worker, for every finished write: tells the health state about a failure, and
     // about the first success after failures.
     void reportWrite(std::exception_ptr error);
+    // Worker: why a write must not land now (kFileReplaced); nothing while the file is the one
+    // opened.
+    std::exception_ptr fileReplaced() const;
     template <typename Record>
     Task<std::vector<Record>> readAll(const char* operation, std::string sql);
     // A product search through the index where it helps, else through a scan of the table.
@@ -231,6 +242,8 @@ class MyDatabase {
     std::filesystem::path file_;
     std::string setupSql_;
     bool customerSearchIndex_ = false;  // worker only
+    // The file the worker opened; set before prepared_ and fixed from then on.
+    std::optional<FileIdentity> openedFile_;
     std::shared_ptr<DatabaseHealth> health_ = std::make_shared<DatabaseHealth>();
     // Worker side: the last write reported failed.
     bool writesFailing_ = false;
