@@ -29,6 +29,7 @@ AppServices::AppServices(Parts parts)
       prefs_(parts.preferences ? std::move(parts.preferences)
                                : std::make_shared<SharedPrefStore>(dataDir_, credentials_)),
       database_(dataDir_ / "databases" / MyDatabase::kFileName, std::move(parts.databaseSetupSql)),
+      databaseWatch_(database_, clock_),
       transport_(clock_, timeoutsOf(settings_), static_cast<std::size_t>(settings_.maxReplyBytes)),
       dio_(
           settings_, [prefs = prefs_] { return prefs.getLoginKey(); }, transport_) {}

@@ -12,6 +12,7 @@
 #include "networking/http_transport.h"
 #include "storage/credential_store.h"
 #include "storage/data_folder_lock.h"
+#include "storage/database/database_file_watch.h"
 #include "storage/database/my_database.h"
 #include "storage/shared_pref.h"
 #include "storage/shared_pref_store.h"
@@ -70,6 +71,7 @@ class AppServices {
     std::shared_ptr<ConnectionMonitor> connection_;
     MySharedPref prefs_;
     MyDatabase database_;
+    DatabaseFileWatch databaseWatch_;
     // Gone first: the requests it aborts may still store what they carried.
     HttpTransport transport_;
     CustomDio dio_;

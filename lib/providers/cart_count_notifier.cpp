@@ -133,23 +133,37 @@ void CartCountNotifier::removeList() {
 }
 
 bool CartCountNotifier::updateList(std::vector<Line> lines, std::optional<Customer> holdCustomer,
-                                   std::optional<Customer> newCustomer) {
+                                   std::optional<Customer> newCustomer,
+                                   std::optional<std::int64_t> resumedHoldRow) {
+    std::optional<MyDatabase::ParkedCart> parked;
     if (!products_.empty()) {
         if (!holdCustomer) {
             return false;
         }
-        HoldCartModel parked = toHoldCart(std::move(holdCustomer));
-        issue(db_.insertHoldCartData(parked.date, dumpJson(parked.toJson())));
+        parked = asParked(std::move(holdCustomer));
     }
     customer_ = std::move(newCustomer);
     notifyListeners();
     products_ = std::move(lines);
     notifyListeners();
-    issue(db_.deleteCartTable());
-    for (const auto& line : products_) {
-        issue(db_.insertCartProduct(*line));
-    }
+    issue(db_.swapCart(std::move(parked), resumedHoldRow, products_));
     return true;
+}
+
+void CartCountNotifier::park() {
+    if (products_.empty()) {
+        return;
+    }
+    MyDatabase::ParkedCart parked = asParked(customer_);
+    customer_.reset();
+    products_.clear();
+    notifyListeners();
+    issue(db_.swapCart(std::move(parked), std::nullopt, products_));
+}
+
+MyDatabase::ParkedCart CartCountNotifier::asParked(std::optional<Customer> customer) const {
+    HoldCartModel held = toHoldCart(std::move(customer));
+    return MyDatabase::ParkedCart{held.date, dumpJson(held.toJson())};
 }
 
 HoldCartModel CartCountNotifier::toHoldCart(std::optional<Customer> customer) const {

@@ -44,10 +44,16 @@ class CartCountNotifier : public ChangeNotifier {
     void repriceLines(const PriceListItem& priceList);
     void setCustomer(std::optional<Customer> customer);
     void removeList();
-    // Parks the current cart under holdCustomer, then installs the lines. False, with nothing
-    // changed, when the cart has lines but there is no customer to park it under.
+    // Parks the current cart under holdCustomer, then installs the lines (those of the held cart
+    // of row resumedHoldRow, which goes in the same step). False, with nothing changed, when the
+    // cart has lines but there is no customer to park it under. The table changes in one
+    // transaction, so a crash never leaves the goods both in the cart and held.
     bool updateList(std::vector<Line> lines, std::optional<Customer> holdCustomer,
-                    std::optional<Customer> newCustomer);
+                    std::optional<Customer> newCustomer,
+                    std::optional<std::int64_t> resumedHoldRow = std::nullopt);
+    // Parks a non-empty cart as a held cart under its customer, if any, and empties it, in one
+    // transaction.
+    void park();
 
     // The shop the cart is sold at, which a held cart of it belongs to.
     void setShop(std::optional<std::int64_t> shopId) { shopId_ = shopId; }
@@ -61,6 +67,8 @@ class CartCountNotifier : public ChangeNotifier {
     static double calculateTax(const Product& line);
 
   private:
+    MyDatabase::ParkedCart asParked(std::optional<Customer> customer) const;
+
     MyDatabase& db_;
     Clock& clock_;
     std::vector<Line> products_;

@@ -7,7 +7,6 @@
 #include "helper/number_format.h"
 #include "helper/session_currency.h"
 #include "helper/stored_decimal.h"
-#include "models/json_fields.h"
 #include "storage/database/database_health.h"
 
 namespace pos {
@@ -70,16 +69,12 @@ bool HoldCartProvider::holdCart(CartCountNotifier& cart) {
 }
 
 void HoldCartProvider::parkForItsShop(CartCountNotifier& cart) {
-    if (cart.count() > 0) {
-        park(cart);
-    }
+    park(cart);
 }
 
 void HoldCartProvider::park(CartCountNotifier& cart) {
-    HoldCartModel held = cart.toHoldCart(cart.customer());
-    issue(db_.insertHoldCartData(held.date, dumpJson(held.toJson())));
+    cart.park();
     issue(fetchCartProductFromDatabase());
-    cart.removeList();
 }
 
 std::optional<std::string> HoldCartProvider::resumeSelectedCart(CartCountNotifier& cart) {
@@ -91,21 +86,26 @@ std::optional<std::string> HoldCartProvider::resumeSelectedCart(CartCountNotifie
     for (const auto& product : held->cart.products.value_or(std::vector<Product>{})) {
         lines.push_back(std::make_shared<Product>(product));
     }
-    if (!cart.updateList(std::move(lines), cart.customer(), held->cart.customer)) {
+    if (!cart.updateList(std::move(lines), cart.customer(), held->cart.customer, held->rowId)) {
         return kPleaseSelectCustomer;
     }
-    removeCurrentCartHold();
+    dropSelected();
     // Shows the cart that the swap parked.
     issue(fetchCartProductFromDatabase());
     return std::nullopt;
 }
 
 void HoldCartProvider::removeCurrentCartHold() {
-    const StoredHoldCart* held = selectedCart();
-    if (!held) {
+    if (const StoredHoldCart* held = selectedCart()) {
+        removeFromTheDateBase(held->rowId);
+        dropSelected();
+    }
+}
+
+void HoldCartProvider::dropSelected() {
+    if (!selectedCart()) {
         return;
     }
-    removeFromTheDateBase(held->rowId);
     carts_->erase(carts_->begin() + static_cast<std::ptrdiff_t>(selected_));
     selected_ = 0;
     changed();

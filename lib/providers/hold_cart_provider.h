@@ -46,13 +46,14 @@ class HoldCartProvider : public ChangeNotifier {
     const StoredHoldCart* selectedCart() const;
 
     HoldCheck checkHold(const CartCountNotifier& cart) const;
-    // The "yes" of the hold question: stores the cart (its JSON made before the cart is
-    // emptied), reloads the list and empties the cart. False, with nothing changed, unless
-    // checkHold() says Ask.
+    // The "yes" of the hold question: stores the cart as a held cart and empties it (one
+    // transaction), then reloads the list. False, with nothing changed, unless checkHold() says
+    // Ask.
     bool holdCart(CartCountNotifier& cart);
     // The detail view's cart button: parks a non-empty cart under its customer, installs the
-    // selected held cart and removes it from the list. Nothing on success; kPleaseSelectCustomer
-    // when the cart has products but no customer (nothing changes then).
+    // selected held cart and removes it from the list, the table changing in one transaction.
+    // Nothing on success; kPleaseSelectCustomer when the cart has products but no customer
+    // (nothing changes then).
     std::optional<std::string> resumeSelectedCart(CartCountNotifier& cart);
     // Parks a cart started at another shop for that shop, with or without a customer, and
     // empties the cart.
@@ -75,6 +76,8 @@ class HoldCartProvider : public ChangeNotifier {
 
   private:
     void park(CartCountNotifier& cart);
+    // Takes the selected held cart off the list (not the table) and selects the first.
+    void dropSelected();
     void changed();
 
     MyDatabase& db_;

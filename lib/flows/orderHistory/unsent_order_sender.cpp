@@ -96,10 +96,14 @@ Task<void> UnsentOrderSender::run() {
     notifyListeners();
 
     bool failed = false;
+    // An order someone else was sending: its send may end without getting it there (an answer
+    // after the time-out), so it is looked at again after a pause, whoever wakes the sender.
+    bool leftToOthers = false;
     std::optional<std::chrono::steady_clock::time_point> nextRefusal;
     do {
         again_ = false;
         failed = false;
+        leftToOthers = false;
         nextRefusal.reset();
         std::vector<std::string> names;
         try {
@@ -126,6 +130,7 @@ Task<void> UnsentOrderSender::run() {
             // The placement or the history's button is sending it: theirs to finish.
             auto hold = sends.tryHold(name);
             if (!hold) {
+                leftToOthers = true;
                 continue;
             }
             ResendResult result;
@@ -161,6 +166,7 @@ Task<void> UnsentOrderSender::run() {
                     break;
                 }
                 case ResendResult::Outcome::Busy:
+                    leftToOthers = true;
                     break;
             }
         }
@@ -175,10 +181,17 @@ Task<void> UnsentOrderSender::run() {
     if (failed) {
         retryPause_ = jittered(pauseAfter(failures_));
         waitThen(*retryPause_);
-    } else if (nextRefusal) {
-        waitThen(
-            std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(
-                                                       *nextRefusal - services.clock.steadyNow())));
+    } else if (nextRefusal || leftToOthers) {
+        auto pause = pauses_.longest;
+        if (nextRefusal) {
+            pause = std::max(std::chrono::milliseconds(0),
+                             std::chrono::ceil<std::chrono::milliseconds>(
+                                 *nextRefusal - services.clock.steadyNow()));
+        }
+        if (leftToOthers) {
+            pause = std::min(pause, jittered(pauseAfter(1)));
+        }
+        waitThen(pause);
     }
     notifyListeners();
 }

@@ -27,7 +27,8 @@ namespace pos {
 // that doubles from the first to the longest, less up to a fifth at random so that tills do not
 // come back in step. A round starts at once at start(), on wake() (after each placed order) and
 // when the connection comes back. An order the back office refuses waits out a growing pause of
-// its own and the orders behind it go on.
+// its own and the orders behind it go on. An order that another send (the placement's, the
+// history's button) holds during a round is looked at again after the first pause.
 class UnsentOrderSender : public ChangeNotifier {
   public:
     struct Pauses {

@@ -207,25 +207,28 @@ struct ProductWriteFence {
 
 MyDatabase::MyDatabase(std::filesystem::path file, std::string setupSql)
     : file_(std::move(file)), setupSql_(std::move(setupSql)) {
-    queue_ = std::make_unique<StatementQueue>([this] {
-        std::unique_ptr<SqliteConnection> connection;
-        try {
-            std::filesystem::create_directories(file_.parent_path());
-            connection = std::make_unique<SqliteConnection>(file_);
-            prepareDatabase(*connection);
-            if (!setupSql_.empty()) {
-                connection->exec(setupSql_);
+    queue_ = std::make_unique<StatementQueue>(
+        [this] {
+            std::unique_ptr<SqliteConnection> connection;
+            try {
+                std::filesystem::create_directories(file_.parent_path());
+                connection = std::make_unique<SqliteConnection>(file_);
+                openedFile_ = FileIdentity::of(file_);
+                prepareDatabase(*connection);
+                if (!setupSql_.empty()) {
+                    connection->exec(setupSql_);
+                }
+                customerSearchIndex_ = hasCustomerSearchIndex(*connection);
+                prepared_ = true;
+            } catch (const DatabaseError& error) {
+                throw DatabaseError("cannot open " + file_.string() + ": " + error.what(),
+                                    error.code());
+            } catch (const std::filesystem::filesystem_error& error) {
+                throw DatabaseError(std::string("cannot open the database: ") + error.what(), 0);
             }
-            customerSearchIndex_ = hasCustomerSearchIndex(*connection);
-            prepared_ = true;
-        } catch (const DatabaseError& error) {
-            throw DatabaseError("cannot open " + file_.string() + ": " + error.what(),
-                                error.code());
-        } catch (const std::filesystem::filesystem_error& error) {
-            throw DatabaseError(std::string("cannot open the database: ") + error.what(), 0);
-        }
-        return connection;
-    });
+            return connection;
+        },
+        [this] { return fileReplaced(); });
     fence_ = std::make_shared<ProductWriteFence>();
     lookups_ = std::make_unique<StatementQueue>([this] { return openProductReader(); });
     longReads_ = std::make_unique<StatementQueue>([this] { return openProductReader(); });
@@ -254,7 +257,13 @@ std::unique_ptr<SqliteConnection> MyDatabase::openProductReader() {
         done.get();
     }
     try {
-        auto connection = std::make_unique<SqliteConnection>(file_);
+        // Never a new file at the path, nor another till's file renamed over it: reads see the
+        // file the worker writes to.
+        if (auto replaced = fileReplaced()) {
+            std::rethrow_exception(replaced);
+        }
+        auto connection =
+            std::make_unique<SqliteConnection>(file_, SqliteConnection::IfMissing::Fail);
         sqlite3_busy_timeout(connection->handle(), 10000);
         // Only ever reads: every write goes through the ordered worker.
         connection->exec("PRAGMA query_only=1; PRAGMA temp_store=MEMORY");
@@ -344,6 +353,25 @@ void MyDatabase::issued(const char* operation, Work work, Table table) {
         }
         if (error) {
             postToMainLoop([operation, error] { issue(rethrown(describe(operation, error))); });
+        }
+    });
+}
+
+std::exception_ptr MyDatabase::fileReplaced() const {
+    if (!openedFile_ || FileIdentity::of(file_) == openedFile_) {
+        return nullptr;
+    }
+    return std::make_exception_ptr(DatabaseError(kFileReplaced, 0));
+}
+
+Task<void> MyDatabase::checkFile() {
+    if (!prepared_) {
+        // Nothing opened yet: nothing written can be lost, and a check must not open the file.
+        return []() -> Task<void> { co_return; }();
+    }
+    return awaited<void>("file check", Kind::Read, [this](SqliteConnection&) {
+        if (auto replaced = fileReplaced()) {
+            reportWrite(replaced);
         }
     });
 }
@@ -1242,18 +1270,60 @@ Task<void> MyDatabase::updateOrderStatus(std::string name, std::string status,
     g_debug("OrderUpdated %d", changed);
 }
 
+namespace {
+std::int64_t insertHeldCart(SqliteConnection& db, std::string_view date,
+                            std::string_view holdJson) {
+    auto statement = db.prepare("INSERT Into hold_cart (date,holdModelList) VALUES (?,?)");
+    statement.bind(1, date);
+    statement.bind(2, holdJson);
+    statement.run();
+    return db.lastInsertRowid();
+}
+}  // namespace
+
 Task<void> MyDatabase::insertHoldCartData(std::string date, std::string holdJson) {
     auto pending = awaited<std::int64_t>(
         "insertHoldCartData", Kind::Write,
         [date = std::move(date), holdJson = std::move(holdJson)](SqliteConnection& db) {
-            auto statement = db.prepare("INSERT Into hold_cart (date,holdModelList) VALUES (?,?)");
-            statement.bind(1, std::string_view(date));
-            statement.bind(2, std::string_view(holdJson));
-            statement.run();
-            return db.lastInsertRowid();
+            return insertHeldCart(db, date, holdJson);
         });
     std::int64_t rowId = co_await pending;
     g_debug("insertHoldCartData row %lld", static_cast<long long>(rowId));
+}
+
+Task<void> MyDatabase::swapCart(std::optional<ParkedCart> parked,
+                                std::optional<std::int64_t> resumedRowId,
+                                const SharedProducts& lines) {
+    std::vector<Json> rows;
+    rows.reserve(lines.size());
+    for (const auto& line : lines) {
+        storeBooleanAsText(line->toWeight);
+        storeBooleanAsText(line->posCategId);
+        rows.push_back(line->toJson());
+    }
+    auto pending = awaited<std::optional<std::int64_t>>(
+        "swapCart", Kind::Write,
+        [parked = std::move(parked), resumedRowId,
+         rows = std::move(rows)](SqliteConnection& db) -> std::optional<std::int64_t> {
+            // One job is one savepoint of one transaction: the goods move whole, or not at all.
+            std::optional<std::int64_t> parkedRow;
+            if (parked) {
+                parkedRow = insertHeldCart(db, parked->date, parked->holdJson);
+            }
+            if (resumedRowId) {
+                auto statement = db.prepare("DELETE FROM hold_cart WHERE id = ?");
+                statement.bind(1, *resumedRowId);
+                statement.run();
+            }
+            db.exec("DELETE FROM cart");
+            for (const auto& row : rows) {
+                insertRow(db, "INSERT OR REPLACE", "cart", row);
+            }
+            return parkedRow;
+        });
+    if (const std::optional<std::int64_t> parkedRow = co_await pending) {
+        g_debug("insertHoldCartData row %lld", static_cast<long long>(*parkedRow));
+    }
 }
 
 Task<void> MyDatabase::removeCartHold(std::int64_t rowId) {

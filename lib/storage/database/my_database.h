@@ -23,6 +23,7 @@
 #include "models/splash/user.h"
 #include "storage/database/cart_shop.h"
 #include "storage/database/database_health.h"
+#include "storage/database/file_identity.h"
 #include "storage/database/statement_queue.h"
 
 namespace pos {
@@ -58,6 +59,12 @@ class MyDatabase {
     DatabaseHealth& health() { return *health_; }
     // Opens the file and proves it can be written; fails with the reason, path included.
     Task<void> checkHealth();
+    // Tells the health state when the file at the path is no longer the file the till has open
+    // (removed, or another renamed over it). Writes are refused from then on, before and after
+    // their commit, so nothing confirmed is kept only in the lost file and nothing is written to
+    // a new file at the path.
+    Task<void> checkFile();
+    static constexpr const char* kFileReplaced = "the database file was removed or replaced";
     // Test hook: SQLite's own read-only switch on the till's connection, a write failure that
     // works even where the tests run as root.
     Task<void> refuseWritesForTesting(bool refuse);
@@ -192,6 +199,17 @@ class MyDatabase {
                                        std::optional<std::string> request = std::nullopt);
     Task<void> updateOrderStatus(std::string name, std::string status, std::string content);
     Task<void> insertHoldCartData(std::string date, std::string holdJson);
+    // A cart parked as a held cart: the date it is kept under and the held cart's JSON text.
+    struct ParkedCart {
+        std::string date;
+        std::string holdJson;
+    };
+    // Replaces the stored cart by `lines` in one transaction, first parking the cart as it was
+    // (when `parked` is given) and deleting the held cart being put back (when `resumedRowId` is
+    // given): after a crash every product is in the cart or in one held cart, never in both.
+    // Boolean-or-value fields of the lines are turned into text as for insertCartProduct.
+    Task<void> swapCart(std::optional<ParkedCart> parked, std::optional<std::int64_t> resumedRowId,
+                        const SharedProducts& lines);
     // Deletes the held cart of that row only.
     Task<void> removeCartHold(std::int64_t rowId);
 
@@ -212,6 +230,9 @@ class MyDatabase {
     // On the worker, for every finished write: tells the health state about a failure, and
     // about the first success after failures.
     void reportWrite(std::exception_ptr error);
+    // Worker: why a write must not land now (kFileReplaced); nothing while the file is the one
+    // opened.
+    std::exception_ptr fileReplaced() const;
     template <typename Record>
     Task<std::vector<Record>> readAll(const char* operation, std::string sql);
     // A product search through the index where it helps, else through a scan of the table.
@@ -225,6 +246,8 @@ class MyDatabase {
     std::filesystem::path file_;
     std::string setupSql_;
     bool customerSearchIndex_ = false;  // worker only
+    // The file the worker opened; set before prepared_ and fixed from then on.
+    std::optional<FileIdentity> openedFile_;
     std::shared_ptr<DatabaseHealth> health_ = std::make_shared<DatabaseHealth>();
     // Worker side: the last write reported failed.
     bool writesFailing_ = false;

@@ -152,10 +152,12 @@ std::string_view SqliteStatement::columnText(int column) const {
                 : std::string_view();
 }
 
-SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
+SqliteConnection::SqliteConnection(const std::filesystem::path& file, IfMissing ifMissing) {
+    const bool create = ifMissing == IfMissing::Create;
     // Customers' names and phones: the file is the till's user's alone. SQLite gives its
     // journal and WAL files the permissions of the database file.
-    if (const int made = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (const int made =
+            create ? ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600) : -1;
         made >= 0) {
         ::close(made);
     } else {
@@ -165,9 +167,9 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
             file, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
             std::filesystem::perm_options::remove, ignored);
     }
-    int code =
-        sqlite3_open_v2(file.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int code = sqlite3_open_v2(
+        file.c_str(), &db_,
+        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         std::string message = sqliteMessage(db_, code);
         sqlite3_close_v2(db_);

@@ -53,8 +53,12 @@ class SqliteStatement {
 // One open database file with a cache of prepared statements. Used by one thread at a time.
 class SqliteConnection {
   public:
-    // Opens (creating when missing) the file read-write; throws DatabaseError.
-    explicit SqliteConnection(const std::filesystem::path& file);
+    enum class IfMissing { Create, Fail };
+
+    // Opens the file read-write (creating it when missing, unless told to fail); throws
+    // DatabaseError.
+    explicit SqliteConnection(const std::filesystem::path& file,
+                              IfMissing ifMissing = IfMissing::Create);
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
     ~SqliteConnection();

@@ -2,7 +2,8 @@
 
 namespace pos {
 
-StatementQueue::StatementQueue(Open open) : open_(std::move(open)) {
+StatementQueue::StatementQueue(Open open, WriteCheck writeCheck)
+    : open_(std::move(open)), writeCheck_(std::move(writeCheck)) {
     worker_ = std::thread([this] { loop(); });
 }
 
@@ -87,6 +88,12 @@ void StatementQueue::loop() {
 void StatementQueue::runGroup(std::vector<Job>& group) {
     auto& db = *connection_;
     std::vector<std::exception_ptr> outcomes(group.size());
+    if (auto refused = writeCheck_ ? writeCheck_() : nullptr) {
+        for (auto& job : group) {
+            job.done(refused);
+        }
+        return;
+    }
     try {
         db.exec("BEGIN IMMEDIATE");
         for (std::size_t i = 0; i < group.size(); ++i) {
@@ -107,6 +114,14 @@ void StatementQueue::runGroup(std::vector<Job>& group) {
         db.rollbackIfActive();
         for (std::size_t i = 0; i < group.size(); ++i) {
             outcomes[i] = runAlone(group[i]);
+        }
+    }
+    // Committed to a file that was taken away meanwhile: as good as lost.
+    if (auto refused = writeCheck_ ? writeCheck_() : nullptr) {
+        for (auto& outcome : outcomes) {
+            if (!outcome) {
+                outcome = refused;
+            }
         }
     }
     for (std::size_t i = 0; i < group.size(); ++i) {

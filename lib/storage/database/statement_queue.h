@@ -24,12 +24,16 @@ class StatementQueue {
     using Open = std::function<std::unique_ptr<SqliteConnection>()>;
     using Work = std::function<void(SqliteConnection&)>;
     using Done = std::function<void(std::exception_ptr)>;
+    // Why writes must not land now; nothing while they may.
+    using WriteCheck = std::function<std::exception_ptr()>;
 
     enum class Kind { Read, Write };
 
     // `open` runs on the worker before the first job and again after a failed opening, so a
-    // job fails with the opening's error and the next one tries again.
-    explicit StatementQueue(Open open);
+    // job fails with the opening's error and the next one tries again. `writeCheck` runs before
+    // each group of writes, which then fails whole without running, and again after its commit,
+    // so that no write is reported done unless the check held to the end.
+    explicit StatementQueue(Open open, WriteCheck writeCheck = {});
     StatementQueue(const StatementQueue&) = delete;
     StatementQueue& operator=(const StatementQueue&) = delete;
     // Drains the queue, then stops the worker.
@@ -52,6 +56,7 @@ class StatementQueue {
     SqliteConnection& connection();
 
     Open open_;
+    WriteCheck writeCheck_;
     std::unique_ptr<SqliteConnection> connection_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -4,9 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <semaphore>
 
+#include "async/fake_clock.h"
 #include "storage/database/database_error.h"
+#include "storage/database/database_file_watch.h"
 #include "storage/database/pin_digest.h"
 #include "unit/storage/database_test_support.h"
 
@@ -150,6 +154,67 @@ TEST_F(DatabaseTest, AFileTheSystemRefusesCarriesTheSystemsWords) {
     const std::string error = errorOf(db().checkHealth());
     EXPECT_NE(error.find(file().string()), std::string::npos) << error;
     EXPECT_NE(error.find(g_strerror(EISDIR)), std::string::npos) << error;
+}
+
+// The file removed, or another till's file renamed over it, under the open database: the
+// watch notices within its interval and names the file, writes are refused with the reason, and
+// nothing is written at the path, not even by a read that opens a connection of its own. The
+// file put back lets writes work again.
+TEST_F(DatabaseTest, AFileRemovedOrReplacedUnderTheTillStopsItsWrites) {
+    namespace fs = std::filesystem;
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::path aside = file().string() + ".aside";
+    const fs::path other = file().string() + ".other";
+    std::string otherBytes;
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"removed", [&] { fs::remove(file()); }, false},
+        {"another renamed over it",
+         [&] {
+             fs::rename(file(), aside);
+             SqliteConnection(other).exec("CREATE TABLE other_till(id INTEGER)");
+             otherBytes = bytesOf(other);
+             fs::rename(other, file());
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        database.reset();
+        fs::remove_all(file().parent_path());
+        FakeClock clock;
+        DatabaseFileWatch watch(db(), clock);
+        syncWait(db().deleteCartTable());
+        c.spoil();
+        EXPECT_FALSE(db().health().writesFail()) << "not looked at yet";
+
+        clock.advance(DatabaseFileWatch::kEvery);
+        settle();
+        ASSERT_TRUE(db().health().writesFail());
+        const std::string reason =
+            std::string(MyDatabase::kFileReplaced) + " (" + file().string() + ")";
+        EXPECT_EQ(db().health().message(), "Orders cannot be saved: " + reason);
+        EXPECT_EQ(errorOf(db().deleteCartTable()),
+                  std::string("deleteCartTable: ") + MyDatabase::kFileReplaced);
+        EXPECT_NE(errorOf(db().getProductFromBarcode("1")).find(MyDatabase::kFileReplaced),
+                  std::string::npos);
+        settle();
+        if (!c.replaced) {
+            EXPECT_FALSE(fs::exists(file()));
+            continue;
+        }
+        EXPECT_EQ(bytesOf(file()), otherBytes);
+        fs::rename(aside, file());
+        syncWait(db().deleteCartTable());
+        EXPECT_FALSE(db().health().writesFail()) << "the file is back";
+    }
 }
 
 }  // namespace

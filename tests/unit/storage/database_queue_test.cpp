@@ -18,21 +18,23 @@ using Kind = StatementQueue::Kind;
 
 class StatementQueueTest : public ::testing::Test {
   protected:
-    std::unique_ptr<StatementQueue> makeQueue() {
-        return std::make_unique<StatementQueue>([this] {
-            auto db = std::make_unique<SqliteConnection>(dir / "queue.db");
-            db->exec(
-                "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS t(id INTEGER PRIMARY "
-                "KEY, v TEXT)");
-            sqlite3_commit_hook(
-                db->handle(),
-                [](void* count) {
-                    ++*static_cast<int*>(count);
-                    return 0;
-                },
-                &commits);
-            return db;
-        });
+    std::unique_ptr<StatementQueue> makeQueue(StatementQueue::WriteCheck writeCheck = {}) {
+        return std::make_unique<StatementQueue>(
+            [this] {
+                auto db = std::make_unique<SqliteConnection>(dir / "queue.db");
+                db->exec(
+                    "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS t(id INTEGER PRIMARY "
+                    "KEY, v TEXT)");
+                sqlite3_commit_hook(
+                    db->handle(),
+                    [](void* count) {
+                        ++*static_cast<int*>(count);
+                        return 0;
+                    },
+                    &commits);
+                return db;
+            },
+            std::move(writeCheck));
     }
 
     StatementQueue::Work insert(int id) {
@@ -102,6 +104,26 @@ TEST_F(StatementQueueTest, QueuedWritesShareOneCommitAndKeepIssueOrder) {
     ASSERT_EQ(order.size(), 500u);
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(ids().size(), 500u);
+}
+
+// The check before a group refuses it whole with nothing run; the check after the commit fails
+// the writes that landed meanwhile in a file taken away, so none of them is reported done.
+TEST_F(StatementQueueTest, TheWriteCheckRefusesWritesBeforeAndAfterTheirCommit) {
+    int checks = 0;  // worker only
+    auto queue = makeQueue([&checks]() -> std::exception_ptr {
+        ++checks;
+        if (checks == 1 || checks == 3) {
+            return std::make_exception_ptr(DatabaseError("the file was replaced", 0));
+        }
+        return nullptr;
+    });
+    for (int i = 1; i <= 3; ++i) {
+        queue->push(Kind::Write, insert(i), outcome(static_cast<std::size_t>(i - 1)));
+        queue->drain();
+    }
+    EXPECT_EQ(outcomes,
+              (std::vector<std::string>{"the file was replaced", "the file was replaced", "ok"}));
+    EXPECT_EQ(ids(), (std::vector<std::int64_t>{2, 3}));
 }
 
 TEST_F(StatementQueueTest, FailingWriteTakesBackOnlyItsOwnEffect) {

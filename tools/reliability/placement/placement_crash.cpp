@@ -107,13 +107,21 @@ void sellUntilKilled(const TillChild& till) {
     // What the last life left in the cart is sold with the next product.
     syncWait(rig.cart.fetchCartProductFromDatabase());
 
-    std::printf("%s\n", kSelling);
-    std::fflush(stdout);
+    tellReady();
     for (std::int64_t sale = 0;; ++sale) {
         const OrderModel placed = rig.sell(till.run * 100000 + sale, "5");
-        std::printf("%s%s\n", kPlaced, placed.orders->front().name->c_str());
-        std::fflush(stdout);
+        tellConfirmed(*placed.orders->front().name);
     }
+}
+
+void tellReady() {
+    std::printf("%s\n", kSelling);
+    std::fflush(stdout);
+}
+
+void tellConfirmed(const std::string& what) {
+    std::printf("%s%s\n", kPlaced, what.c_str());
+    std::fflush(stdout);
 }
 
 Cycle runAndKill(const std::vector<std::string>& command, const TillChild& till,

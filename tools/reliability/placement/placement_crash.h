@@ -37,6 +37,11 @@ std::filesystem::path tillDatabase(const std::filesystem::path& folder);
 // completed (the order is confirmed to the cashier).
 [[noreturn]] void sellUntilKilled(const TillChild& till);
 
+// What a till child tells the parent that runs it: that it is ready, then each thing done that
+// must outlive a kill (runAndKill() lists them in Cycle::confirmed).
+void tellReady();
+void tellConfirmed(const std::string& what);
+
 // One life of a till child: started with `command` (argv) and the till's environment, killed
 // with SIGKILL `lifetime` after its first sale began.
 struct Cycle {

@@ -175,6 +175,56 @@ TEST_F(HoldCartTest, LoadIssuedBeforeARemovalDoesNotUndoIt) {
     EXPECT_EQ(heldCustomers(), Strings{"Second"});
 }
 
+// A hold or a resume cut short (here by a statement the file refuses, as a crash would cut it)
+// leaves every product in exactly one place: the cart or one held cart.
+TEST_F(HoldCartTest, AHoldOrResumeCutShortLeavesEveryProductInOnePlace) {
+    struct Case {
+        const char* what;
+        const char* refused;
+        bool resume;
+    };
+    const Case cases[] = {
+        {"hold, the cart not emptied", "BEFORE DELETE ON cart", false},
+        {"resume, the held cart not removed", "BEFORE DELETE ON hold_cart", true},
+        {"resume, the held lines not stored", "BEFORE INSERT ON cart", true},
+    };
+    // Where a product is: its cart row and the held carts that list it.
+    const auto places = [&](std::int64_t id) {
+        const std::string product = std::to_string(id);
+        return column("SELECT (SELECT COUNT(*) FROM cart WHERE id = " + product +
+                      ") + (SELECT COUNT(*) FROM hold_cart, json_each(holdModelList, "
+                      "'$.products') WHERE json_extract(value, '$.id') = " +
+                      product + ")");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        held.reset();
+        cart.reset();
+        execRaw("DROP TRIGGER IF EXISTS refuse; DELETE FROM cart; DELETE FROM hold_cart");
+        cart = std::make_unique<CartCountNotifier>(db(), clock);
+        held = std::make_unique<HoldCartProvider>(db());
+        settle();
+        if (c.resume) {
+            holdFor(2, customerNamed(2, "B"));
+        }
+        cart->addToCart(line(1, "10", "11", 1), false);
+        cart->setCustomer(customerNamed(1, "A"));
+        settle();
+        execRaw(std::string("CREATE TRIGGER refuse ") + c.refused +
+                " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+        if (c.resume) {
+            EXPECT_EQ(held->resumeSelectedCart(*cart), std::nullopt);
+        } else {
+            ASSERT_TRUE(held->holdCart(*cart));
+        }
+        EXPECT_EQ(places(1), Strings{"1"});
+        if (c.resume) {
+            EXPECT_EQ(places(2), Strings{"1"});
+        }
+    }
+}
+
 TEST(HoldCartTotals, ListTotalIsWhatTheCartWillTotalDetailTotalUsesUnitPrices) {
     SessionCurrency::set("$", "after");
     struct Case {

@@ -45,6 +45,13 @@ class HistoryTest : public FlowTest {
 
     // Sells one line paid in cash, booked to cashier 5 at price list 3; the stored order's name.
     std::string placeOrder() {
+        auto placed = syncWait(startPlacement());
+        EXPECT_TRUE(placed);
+        return placed ? placed->orders->front().name.value_or("") : "";
+    }
+
+    // The placement of placeOrder(), started and not waited for.
+    Task<std::optional<OrderModel>> startPlacement() {
         auto product = std::make_shared<Product>();
         product->id = 1001;
         product->displayName = "Apple Juice";
@@ -65,9 +72,7 @@ class HistoryTest : public FlowTest {
         User cashier;
         cashier.id = 5;
         cashier.name = "Ann Berg";
-        auto placed = syncWait(block->orderSyncWithServer(customer, 3, cashier));
-        EXPECT_TRUE(placed);
-        return placed ? placed->orders->front().name.value_or("") : "";
+        return block->orderSyncWithServer(customer, 3, cashier);
     }
 
     // The id the back office keeps an order by: its name without the "kvel " in front.

@@ -168,5 +168,32 @@ TEST_F(UnsentOrderSenderTest, ARefusedOrderDoesNotHoldBackTheOthers) {
     EXPECT_EQ(attempts(), 4u);
 }
 
+// The back office keeps the order but answers after the order time-out: the placement leaves it
+// unsent and wakes the sender while its own send is still out, so that round passes it by. The
+// sender looks again after its first pause by itself, with no new sale or wake.
+TEST_F(UnsentOrderSenderTest, AnOrderAnsweredAfterTheTimeOutIsSentAgainByItself) {
+    startOffice({"--fault", "orderSync:delay=1000,times=1"});
+    openTill();
+    openSender();
+    auto placing = startPlacement();
+    runUntil([&] { return syncRequests() == 1; }, "the first send");
+    clock.advance(10s);  // the order time-out
+    runUntil([&] { return placing.isDone(); }, "the placement");
+    const std::string name = syncWait(std::move(placing))->orders->front().name.value_or("");
+    roundOver();
+    runUntil([&] { return !sends.isHeld(name); }, "the late answer");
+    settle();
+    EXPECT_EQ(statusOf(name), "unsync");
+    EXPECT_EQ(keptByOffice(name), 1);
+    EXPECT_EQ(syncRequests(), 1u);
+
+    clock.advance(5s);
+    roundOver();
+    EXPECT_EQ(syncRequests(), 2u);
+    EXPECT_EQ(statusOf(name), "sync");
+    EXPECT_EQ(keptByOffice(name), 1);
+    EXPECT_EQ(sender->unsentCount(), 0u);
+}
+
 }  // namespace
 }  // namespace pos

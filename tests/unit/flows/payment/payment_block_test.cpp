@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,6 +369,44 @@ TEST_F(PaymentBlockTest, PlacementIsRefusedWhileWritesFailAndAcceptedOnceTheyWor
     EXPECT_EQ(syncBodies().size(), 1u);
     EXPECT_EQ(column("SELECT status FROM orders"), std::vector<std::string>{"sync"});
 }
+
+// The database file removed, or another till's file renamed over it, under the running till:
+// the next sale is refused with the reason before anything is sent, and keeps its lines in the
+// cart.
+struct FileReplacedTest : PaymentBlockTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(FileReplacedTest, ASaleIsRefusedAndStaysInTheCart) {
+    namespace fs = std::filesystem;
+    const fs::path file = dir / "pos.db";
+    startOffice();
+    open();
+    sell(cartLine(1001, "Apple Juice", "10", 2, std::nullopt));
+    pay(cash, "20");
+    settle();
+    if (GetParam()) {
+        const fs::path other = dir / "other.db";
+        SqliteConnection(other).exec("CREATE TABLE other_till(id INTEGER)");
+        fs::rename(other, file);
+    } else {
+        fs::remove(file);
+    }
+
+    std::string refusal;
+    try {
+        place(customer(42, "Jane Roe"));
+    } catch (const OrdersCannotBeSaved& error) {
+        refusal = error.what();
+    }
+    const std::string reason = std::string(MyDatabase::kFileReplaced) + " (" + file.string() + ")";
+    EXPECT_EQ(refusal, "Orders cannot be saved: " + reason);
+    EXPECT_EQ(db.health().reason(), reason);
+    EXPECT_TRUE(syncBodies().empty());
+    ASSERT_EQ(cart->count(), 1u);
+    EXPECT_EQ(cart->products()[0]->unitCount, 2);
+    EXPECT_EQ(payments.selectedList().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(RemovedOrReplaced, FileReplacedTest, ::testing::Bool());
 
 TEST_F(PaymentBlockTest, OrdersOfOneSecondGetStampsOfTheirOwnAcrossRestarts) {
     startOffice();
