@@ -5,6 +5,8 @@
 namespace pos {
 
 Screen::~Screen() {
+    // The children held as members are gone by now, and each released itself.
+    children_.clear();
     release();
 }
 

@@ -110,7 +110,10 @@ Task<void> ShopSelectionBloc::getCategories(FlowServices services, std::int64_t 
     }
     dropRecordsWithoutId(*reply->posCategories, "categories");
     issue(services.db.insertCategories(*reply->posCategories));
-    issue(getCategories(std::move(services), shopId, offset + kPageSize, categories));
+    // The next page asks the categories for their token, so only while they are still there.
+    if (categoriesAlive) {
+        issue(getCategories(std::move(services), shopId, offset + kPageSize, categories));
+    }
 }
 
 }  // namespace pos
