@@ -266,7 +266,19 @@ TEST_F(CashControlScreenTest, ClosingCountsTheDrawerAndEndsTheSession) {
     EXPECT_EQ(text("countedField"), "480.0");
     EXPECT_EQ(text("differenceText"), "$-20.00");
 
+    // Closing asks once with the figures; Escape leaves everything as it was, Enter closes.
+    entry("countedField").activate();
+    ASSERT_NO_FATAL_FAILURE(waitTop("closeSessionDialog"));
+    EXPECT_EQ(findAs<Gtk::Label>(*navigator().top(), "dialogContent")->get_text(),
+              "Counted: $480.00\nExpected: $500.00\nDifference: $-20.00");
+    key(GDK_KEY_Escape);
+    ASSERT_NO_FATAL_FAILURE(waitTop("ClosingBalanceScreen"));
+    EXPECT_EQ(text("countedField"), "480.0");
+    EXPECT_TRUE(posts(kClosePath).empty());
     click("closeSessionButton");
+    ASSERT_NO_FATAL_FAILURE(waitTop("closeSessionDialog"));
+    ASSERT_TRUE(runUntil([&] { return named("dialogYes").has_focus(); }));
+    key(GDK_KEY_Return);
     ASSERT_NO_FATAL_FAILURE(waitTop("ShopSelection"));
     EXPECT_EQ(navigator().depth(), 1U);
     EXPECT_NE(snacks().currentText().find("difference -20.0"), std::string::npos)
@@ -323,6 +335,7 @@ TEST_F(CashControlScreenTest, FailedCloseRequestsLeaveTheScreensAsTheyWere) {
         office->setFault(fault);
         const auto before = posts(kClosePath).size();
         click("closeSessionButton");
+        click("dialogYes");
         ASSERT_TRUE(runUntil([&] {
             return posts(kClosePath).size() == before + 1 && topName() == "ClosingBalanceScreen";
         }));
