@@ -29,6 +29,7 @@ const SettingKey kKeys[] = {
     {"login", "password", &Settings::loginPassword},
     {"shop", "phone", &Settings::shopPhone},
     {"shop", "web", &Settings::shopWeb},
+    {"sale", "max_amount", &Settings::maxAmount},
     {"scanner", "max_key_gap_ms", &Settings::scannerMaxKeyGapMs},
     {"scanner", "max_straggler_ms", &Settings::scannerMaxStragglerMs},
     {"scanner", "min_length", &Settings::scannerMinLength},

@@ -24,6 +24,8 @@ struct Settings {
     // [shop]: printed on receipts.
     std::string shopPhone;
     std::string shopWeb;
+    // [sale]: the largest amount any money field takes (counts, tenders, prices).
+    int maxAmount = 1'000'000;
     // [scanner]: a keyboard-wedge scanner types its code and Enter; keys mostly closer together
     // than the gap, none further apart than the straggler gap, at least the minimum length of
     // them, then Enter, are taken for a scan.

@@ -181,6 +181,12 @@ TEST_F(CashControlScreenTest, ARefusedOrFailedOpeningKeepsTheDialogAsEntered) {
     type("openingAmountField", "150,5a");
     type("openingAmountField", "-150");
     EXPECT_EQ(text("openingAmountField"), "150,5");
+    EXPECT_FALSE(snacks().isShowing());
+    type("openingAmountField", "100000000000000000000000");
+    EXPECT_EQ(text("openingAmountField"), "150,5");
+    EXPECT_EQ(snacks().currentText(), "Amounts above $1000000.00 are not taken: check the digits.");
+    EXPECT_EQ(snacks().currentKind(), SnackKind::red);
+    snacks().removeCurrentSnackBar();
     EXPECT_EQ(app->read<OpeningBalanceState>().amount(), 150.5);
     dynamic_cast<Gtk::TextView&>(named("openingNotesField")).get_buffer()->set_text("float");
     flushMainLoop();

@@ -57,6 +57,8 @@ struct ClosingFigures {
 // every opening of the closing screen. The count, field text and notes outlive the screen.
 class ClosingBalanceState : public CashCount {
   public:
+    using CashCount::CashCount;
+
     static constexpr const char* kCashPaymentsLabel = "Cash payments";
 
     // The screen opens for a cash-close reply fetched for `configId` (initState): the first

@@ -103,6 +103,9 @@ void ClosingBalanceScreen::onAttached() {
     appBar_.title().set_text(context().translate("closingControl"));
     build();
     keep(state_->signalChanged().connect(sigc::mem_fun(*this, &ClosingBalanceScreen::refresh)));
+    // The counting dialog over this screen refuses through the same count.
+    keep(state_->signalTooLarge().connect(
+        [this](const std::string& refusal) { context().showSnackBar(refusal, SnackKind::red); }));
     refresh();
     afterFrame([this] { counted_.grab_focus(); });
 }

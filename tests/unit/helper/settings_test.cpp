@@ -28,6 +28,7 @@ void expectDefaults(const Settings& settings) {
     EXPECT_EQ(settings.loginPassword, "");
     EXPECT_EQ(settings.shopPhone, "");
     EXPECT_EQ(settings.shopWeb, "");
+    EXPECT_EQ(settings.maxAmount, 1000000);
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
     EXPECT_EQ(settings.scannerMaxStragglerMs, 100);
     EXPECT_EQ(settings.scannerMinLength, 4);
@@ -54,6 +55,8 @@ password = p=ss word
 [shop]
 phone = +44 20 7946 0000
 web = www.shop.test
+[sale]
+max_amount = 5000
 [scanner]
 max_key_gap_ms = 45
 max_straggler_ms = 120
@@ -76,6 +79,7 @@ check_status = false
     EXPECT_EQ(settings.loginPassword, "p=ss word");
     EXPECT_EQ(settings.shopPhone, "+44 20 7946 0000");
     EXPECT_EQ(settings.shopWeb, "www.shop.test");
+    EXPECT_EQ(settings.maxAmount, 5000);
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 45);
     EXPECT_EQ(settings.scannerMaxStragglerMs, 120);
     EXPECT_EQ(settings.scannerMinLength, 6);
@@ -100,6 +104,7 @@ TEST(SettingsTest, ExampleFileFillsEverySetting) {
     EXPECT_EQ(settings.loginPassword, "cashier");
     EXPECT_FALSE(settings.shopPhone.empty());
     EXPECT_FALSE(settings.shopWeb.empty());
+    EXPECT_EQ(settings.maxAmount, 1000000);
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
     EXPECT_EQ(settings.scannerMaxStragglerMs, 100);
     EXPECT_EQ(settings.scannerMinLength, 4);
