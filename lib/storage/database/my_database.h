@@ -131,8 +131,8 @@ class MyDatabase {
     Task<bool> hasProducts();
     // In row order, each with its row id.
     Task<std::vector<StoredHoldCart>> getHoldCarts();
-    // The latest order stamp stored; nothing while no order is.
-    Task<std::optional<std::int64_t>> getLastOrderStamp();
+    // The order stamps stored from `from` up to but not including `to`, ascending.
+    Task<std::vector<std::int64_t>> getOrderStamps(std::int64_t from, std::int64_t to);
 
     // Writes. Boolean-or-value fields of the records passed by non-const reference are turned
     // into "1" or "0" on the caller's record when the write is issued.
@@ -162,9 +162,10 @@ class MyDatabase {
     // Completes with the row id.
     Task<std::int64_t> insertPriceListItem(const PriceListItem& item);
     Task<void> insertPayments(const std::vector<Payment>& payments);  // issued
-    // Issued. The cashiers not in `users` are removed. The rows are written at once, a PIN as a marker that matches no PIN (NULL when the
-    // cashier has none); the digests are made afterwards on a thread of their own, one at a
-    // time, and each replaces its marker when ready, so no statement waits for them.
+    // Issued. The cashiers not in `users` are removed. The rows are written at once, a PIN as a
+    // marker that matches no PIN (NULL when the cashier has none); the digests are made afterwards
+    // on a thread of their own, one at a time, and each replaces its marker when ready, so no
+    // statement waits for them.
     Task<void> insertUsers(const std::vector<User>& users);
     // Complete once the digests of the PINs given so far (for that user, or for everyone) are
     // stored. A digest that could not be made leaves its marker, which matches no PIN.
