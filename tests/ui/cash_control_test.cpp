@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 #include "helper/session_currency.h"
 #include "main_loop_until.h"
+#include "models/loginModel/pos_config.h"
 #include "screens/dashboard/dash_board.h"
 #include "startup_fixture.h"
 #include "widget_lookup.h"
@@ -292,6 +295,28 @@ TEST_F(CashControlScreenTest, ClosingCountsTheDrawerAndEndsTheSession) {
     const auto sent = posts(kClosePath);
     ASSERT_EQ(sent.size(), 1U);
     EXPECT_EQ(sent[0].body, R"({"coins":{"7":6,"10":9},"amount":480.0})");
+}
+
+TEST_F(CashControlScreenTest, ThePrintedShiftSummaryNamesTheShopChosen) {
+    const auto paper = dir / "lp0";
+    { std::ofstream create(paper); }
+    settings.printerDevice = paper.string();
+    POSConfig shop;
+    shop.id = kCountedShop;
+    shop.name = "Main Street Store";
+    syncWait(prefs.saveShopNameAndId(shop));
+    ASSERT_NO_FATAL_FAILURE(showDashBoard(startCountedSession("500"), 1280, 720));
+    ASSERT_NO_FATAL_FAILURE(waitTop("DashBoard"));
+    click("closeButton");
+    ASSERT_NO_FATAL_FAILURE(waitTop("ClosingBalanceScreen"));
+    click("printSummaryButton");
+    const auto printed = [&] {
+        std::ostringstream bytes;
+        bytes << std::ifstream(paper).rdbuf();
+        return bytes.str();
+    };
+    EXPECT_TRUE(runUntil([&] { return printed().find("Main Street Store") != std::string::npos; }))
+        << printed();
 }
 
 TEST_F(CashControlScreenTest, FromTheCartPageEveryWayBackLeavesTheCartAndKeepOpenSendsNothing) {
