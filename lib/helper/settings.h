@@ -46,8 +46,13 @@ struct Settings {
     // status requests need this off.
     bool printerCheckStatus = true;
 
+    // Why the file could not be read: the file, the line when one is at fault, and what is
+    // wrong. Empty when it was read or is absent.
+    std::string problem;
+
     // The settings in the file. A missing file gives the defaults; a file that cannot be read
-    // is reported on stderr and gives the defaults too, so the till still starts.
+    // gives the defaults and its problem (also on stderr), so the till can say why it cannot
+    // work.
     static Settings load(const std::filesystem::path& file);
 
     // $RALMOPOS_CONFIG, else the user's $XDG_CONFIG_HOME/ralmopos/ralmopos.conf when it

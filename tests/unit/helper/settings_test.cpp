@@ -154,6 +154,38 @@ TEST(SettingsTest, UnreadableFilesGiveDefaultsAndTellWhy) {
     }
 }
 
+// What the till shows on its first screen when it cannot work from its settings.
+TEST(SettingsTest, AFileThatCannotBeReadNamesItselfAndItsFaultyLine) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        const char* text;  // nullptr: no such file
+        const char* at;    // after the path; "" when nothing is wrong
+    } cases[] = {
+        {"stray.conf", "[server]\nbase_url = http://x\n\nnot a setting\n[shop]\n", ", line 4: "},
+        {"open-group.conf", "# till\n[server\nbase_url = http://x\n", ", line 2: "},
+        {"no-group.conf", "base_url = http://x\n", ", line 1: "},
+        {"missing.conf", nullptr, ""},
+        {"bad-value.conf", "[printer]\ncolumns = wide\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text) {
+            writeFile(dir / c.name, c.text);
+        }
+        testing::internal::CaptureStderr();
+        const Settings settings = Settings::load(dir / c.name);
+        testing::internal::GetCapturedStderr();
+        if (*c.at) {
+            const std::string start = (dir / c.name).string() + c.at;
+            EXPECT_TRUE(settings.problem.starts_with(start)) << settings.problem;
+            EXPECT_GT(settings.problem.size(), start.size()) << "what is wrong is said";
+        } else {
+            EXPECT_EQ(settings.problem, "");
+        }
+    }
+}
+
 // Sets environment variables for one test and puts them back afterwards.
 class ScopedEnvironment {
   public:
