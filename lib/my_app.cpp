@@ -49,11 +49,15 @@ MyApp::MyApp(Options options)
     (void)named;
     Theme::load();
     provideSharedState(scope_, [this]() -> AppServices& { return services(); });
-    // A cash sale opens the drawer of the receipt printer the settings name.
+    // A cash sale opens the drawer of the receipt printer the settings name; a drawer that
+    // stays shut is told to the cashier.
     scope_.provide<CashDrawer>([this]() -> std::unique_ptr<CashDrawer> {
         auto& app = services();
-        return std::make_unique<PrinterCashDrawer>(
+        auto drawer = std::make_unique<PrinterCashDrawer>(
             app.database(), receiptPrinterFromSettings(app.settings(), app.clock()));
+        drawer->signalFailed().connect(
+            [this](const std::string& problem) { context_.showSnackBar(problem, SnackKind::red); });
+        return drawer;
     });
     frame_.navigator().setContext(&context_);
     pack_start(healthBar_, Gtk::PACK_SHRINK);

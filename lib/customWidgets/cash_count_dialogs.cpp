@@ -292,8 +292,11 @@ void OpeningBalanceDialog::onAttached() {
     amount_.get_accessible()->set_name(amountLabel_.get_text());
     notes_.setHint(context().translate("notes"));
     labelled(openSession_, context().translate("openSession"));
-    keep(context().read<OpeningBalanceState>().signalChanged().connect(
-        sigc::mem_fun(*this, &OpeningBalanceDialog::refresh)));
+    auto& state = context().read<OpeningBalanceState>();
+    keep(state.signalChanged().connect(sigc::mem_fun(*this, &OpeningBalanceDialog::refresh)));
+    // The counting dialog over this one refuses through the same count.
+    keep(state.signalTooLarge().connect(
+        [this](const std::string& refusal) { context().showSnackBar(refusal, SnackKind::red); }));
     refresh();
     afterFrame([this] { amount_.grab_focus(); });
 }

@@ -5,6 +5,9 @@ namespace pos {
 // The texts every request flow reports with.
 inline constexpr const char* kLoadingMessage = "loading";
 inline constexpr const char* kSomethingWentWrong = "Something went wrong, Please try again later.";
+// The till's settings file cannot be read; the reason follows.
+inline constexpr const char* kSettingsUnreadable =
+    "The till's settings cannot be read. Mend the settings file, then start the till again.";
 // The button that tries a failed request again.
 inline constexpr const char* kRetry = "Retry";
 

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ const SettingKey kKeys[] = {
     {"login", "password", &Settings::loginPassword},
     {"shop", "phone", &Settings::shopPhone},
     {"shop", "web", &Settings::shopWeb},
+    {"sale", "max_amount", &Settings::maxAmount},
     {"scanner", "max_key_gap_ms", &Settings::scannerMaxKeyGapMs},
     {"scanner", "max_straggler_ms", &Settings::scannerMaxStragglerMs},
     {"scanner", "min_length", &Settings::scannerMinLength},
@@ -81,6 +83,28 @@ void readFlag(GKeyFile* file, const SettingKey& key, bool Settings::*field, Sett
     settings.*field = value;
 }
 
+// The first line the key file reader refuses, found by reading ever longer beginnings of the
+// file, so the reason names it whatever the reader's own words are; 0 when no line is at fault.
+int faultyLine(const std::filesystem::path& path) {
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
+        return 0;
+    }
+    const std::string text(contents, length);
+    g_free(contents);
+    std::size_t end = 0;
+    for (int line = 1; end < text.size(); ++line) {
+        end = std::min(text.find('\n', end), text.size() - 1) + 1;
+        KeyFile beginning(g_key_file_new(), &g_key_file_free);
+        if (!g_key_file_load_from_data(beginning.get(), text.data(), end, G_KEY_FILE_NONE,
+                                       nullptr)) {
+            return line;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 Settings Settings::load(const std::filesystem::path& path) {
@@ -89,8 +113,12 @@ Settings Settings::load(const std::filesystem::path& path) {
     GError* error = nullptr;
     if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, &error)) {
         if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) {
-            g_printerr("Cannot read the settings file %s: %s. Starting without settings.\n",
-                       path.c_str(), error->message);
+            const int line = faultyLine(path);
+            settings.problem = path.string() +
+                               (line > 0 ? ", line " + std::to_string(line) : std::string()) +
+                               ": " + error->message;
+            g_printerr("Cannot read the settings file %s. Starting without settings.\n",
+                       settings.problem.c_str());
         }
         g_error_free(error);
         return settings;

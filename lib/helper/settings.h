@@ -24,6 +24,8 @@ struct Settings {
     // [shop]: printed on receipts.
     std::string shopPhone;
     std::string shopWeb;
+    // [sale]: the largest amount any money field takes (counts, tenders, prices).
+    int maxAmount = 1'000'000;
     // [scanner]: a keyboard-wedge scanner types its code and Enter; keys mostly closer together
     // than the gap, none further apart than the straggler gap, at least the minimum length of
     // them, then Enter, are taken for a scan.
@@ -44,8 +46,13 @@ struct Settings {
     // status requests need this off.
     bool printerCheckStatus = true;
 
+    // Why the file could not be read: the file, the line when one is at fault, and what is
+    // wrong. Empty when it was read or is absent.
+    std::string problem;
+
     // The settings in the file. A missing file gives the defaults; a file that cannot be read
-    // is reported on stderr and gives the defaults too, so the till still starts.
+    // gives the defaults and its problem (also on stderr), so the till can say why it cannot
+    // work.
     static Settings load(const std::filesystem::path& file);
 
     // $RALMOPOS_CONFIG, else the user's $XDG_CONFIG_HOME/ralmopos/ralmopos.conf when it

@@ -1,5 +1,6 @@
 #include "printing/printer_cash_drawer.h"
 
+#include <exception>
 #include <utility>
 
 #include "printing/receipt_jobs.h"
@@ -14,7 +15,21 @@ void PrinterCashDrawer::orderStored(const OrderModel& placed) {
     if (!printer_ || !placed.orders || placed.orders->empty()) {
         return;
     }
-    issue(openDrawerForCashSale(placed.orders->front(), db_, printer_));
+    issue(open(placed.orders->front()));
+}
+
+Task<void> PrinterCashDrawer::open(Order order) {
+    auto alive = guard_.token();
+    std::string problem;
+    try {
+        auto opening = openDrawerForCashSale(std::move(order), db_, printer_);
+        co_await opening;
+    } catch (const std::exception& error) {
+        problem = error.what();
+    }
+    if (alive && !problem.empty()) {
+        failed_.emit(problem);
+    }
 }
 
 }  // namespace pos

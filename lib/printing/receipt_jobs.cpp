@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "printing/esc_pos.h"
 #include "printing/invoice.h"
 
 namespace pos {
@@ -66,15 +65,22 @@ Task<void> openDrawerForCashSale(Order order, MyDatabase& db,
     if (!printer || !printer->hasCashDrawer()) {
         co_return;
     }
+    std::exception_ptr failure;
     try {
         auto reading = db.getPaymentMethods();
         const std::vector<Payment> methods = co_await reading;
         if (paidInCash(order, methods)) {
-            auto sending = printer->send(EscPosWriter::drawerPulse());
-            co_await sending;
+            auto opening = printer->openDrawer();
+            co_await opening;
         }
-    } catch (const std::exception& error) {
-        g_debug("The cash drawer did not open: %s", error.what());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const PrinterError error("The cash drawer did not open: " +
+                                 std::string(asPrinterError(failure).what()));
+        g_debug("%s", error.what());
+        throw error;
     }
 }
 

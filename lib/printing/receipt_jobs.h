@@ -22,8 +22,8 @@ Task<void> printInvoice(Order order, Customer customer, ReceiptServices services
 bool paidInCash(const Order& order, const std::vector<Payment>& methods);
 
 // After an order has been stored: opens the cash drawer when the printer has one and the order
-// was paid (partly) in cash. Never fails: a drawer that does not open is written to the debug
-// log, and the sale stands. Meant to be issued, not waited for.
+// was paid (partly) in cash, whatever the paper state. A drawer that does not open fails the
+// task with a PrinterError for the cashier (also written to the debug log); the sale stands.
 Task<void> openDrawerForCashSale(Order order, MyDatabase& db,
                                  std::shared_ptr<ReceiptPrinter> printer);
 

@@ -438,8 +438,19 @@ DeviceReceiptPrinter::DeviceReceiptPrinter(ReceiptPrinterOptions options, Clock&
       clock_(clock) {}
 
 Task<void> DeviceReceiptPrinter::send(std::string bytes) {
+    return deliverOffTheLoop(std::move(bytes), options_);
+}
+
+Task<void> DeviceReceiptPrinter::openDrawer() {
+    ReceiptPrinterOptions options = options_;
+    options.checkStatus = false;
+    return deliverOffTheLoop(EscPosWriter::drawerPulse(), std::move(options));
+}
+
+Task<void> DeviceReceiptPrinter::deliverOffTheLoop(std::string bytes,
+                                                   ReceiptPrinterOptions options) {
     CompletionSource<void> done;
-    std::thread([done, address = address_, options = options_, bytes = std::move(bytes)] {
+    std::thread([done, address = address_, options, bytes = std::move(bytes)] {
         std::exception_ptr error;
         try {
             deliver(address, options, bytes);

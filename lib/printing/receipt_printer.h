@@ -45,6 +45,8 @@ class ReceiptPrinter {
     // Whether a cash sale opens the drawer on the printer's kick port.
     virtual bool hasCashDrawer() const = 0;
     virtual Task<void> send(std::string bytes) = 0;
+    // Pulses the kick port. The paper state is not asked: a drawer opens with or without paper.
+    virtual Task<void> openDrawer() = 0;
 };
 
 struct ReceiptPrinterOptions {
@@ -67,10 +69,13 @@ class DeviceReceiptPrinter final : public ReceiptPrinter {
     int columns() const override { return options_.columns; }
     bool hasCashDrawer() const override { return options_.cashDrawer; }
     Task<void> send(std::string bytes) override;
+    Task<void> openDrawer() override;
 
     const PrinterAddress& address() const { return address_; }
 
   private:
+    Task<void> deliverOffTheLoop(std::string bytes, ReceiptPrinterOptions options);
+
     ReceiptPrinterOptions options_;
     PrinterAddress address_;
     Clock& clock_;

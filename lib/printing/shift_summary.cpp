@@ -138,6 +138,12 @@ std::string ShiftSummaryDocument::printerBytes(int lineWidth) const {
     return printer.bytes();
 }
 
+Task<ShiftSummary> withShopName(ShiftSummary summary, MySharedPref prefs) {
+    auto reading = prefs.getShopName();
+    summary.shop = co_await reading;
+    co_return summary;
+}
+
 Task<std::string> buildShiftSummaryPdf(ShiftSummary summary, const AppLocalizations& texts,
                                        const Clock& clock, AssetBundle& assets) {
     PdfFlow flow = ShiftSummaryDocument(std::move(summary), texts, clock).layout();

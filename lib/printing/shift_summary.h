@@ -12,6 +12,7 @@
 #include "models/balanceModel/cash_close.h"
 #include "printing/pdf_flow.h"
 #include "printing/receipt_printer.h"
+#include "storage/shared_pref.h"
 
 namespace pos {
 
@@ -62,6 +63,9 @@ class ShiftSummaryDocument {
     const AppLocalizations& texts_;
     const Clock& clock_;
 };
+
+// The summary with the shop chosen at session start, as the preferences keep it.
+Task<ShiftSummary> withShopName(ShiftSummary summary, MySharedPref prefs);
 
 // The summary as PDF bytes, drawn off the main loop with the bundled money font.
 Task<std::string> buildShiftSummaryPdf(ShiftSummary summary, const AppLocalizations& texts,

@@ -54,14 +54,15 @@ std::string PaymentProvider::getChangeAmount(std::string_view text, double due) 
     return twoDecimals(*tendered - due);
 }
 
+double PaymentProvider::tendered(const Payment& line) {
+    const auto& text = line.amountTendered;
+    return text ? parseTypedMoney(*text).value_or(0.0) : 0.0;
+}
+
 double PaymentProvider::getTotalAmountPaidByCustomer() const {
     double paid = 0.0;
     for (const auto& line : lines_) {
-        const auto& text = line->amountTendered;
-        if (!text || text->empty() || *text == "0") {
-            continue;
-        }
-        paid += parseTypedMoney(*text).value_or(0.0);
+        paid += tendered(*line);
     }
     return paid;
 }

@@ -35,6 +35,8 @@ class PaymentProvider : public ChangeNotifier {
     void updateReturn(std::size_t index, const Line& payment, double due, std::string text);
     // "" for "" and for a text that is not an amount; else the amount less `due`, two decimals.
     std::string getChangeAmount(std::string_view text, double due) const;
+    // The amount tendered on one line; 0 for nothing, "0" or a text that is not an amount.
+    static double tendered(const Payment& line);
     // The sum of the amounts tendered; a line with nothing, "0" or a text that is not an amount
     // adds nothing.
     double getTotalAmountPaidByCustomer() const;

@@ -80,8 +80,14 @@ void provideSharedState(StateScope& scope, std::function<AppServices&()> service
         return mode;
     });
     scope.provide<CashDrawer>([] { return std::make_unique<CashDrawer>(); });
-    scope.provide<OpeningBalanceState>([] { return std::make_unique<OpeningBalanceState>(); });
-    scope.provide<ClosingBalanceState>([] { return std::make_unique<ClosingBalanceState>(); });
+    scope.provide<OpeningBalanceState>([services] {
+        return std::make_unique<OpeningBalanceState>(
+            MoneyLimit::fromSettings(services().settings()));
+    });
+    scope.provide<ClosingBalanceState>([services] {
+        return std::make_unique<ClosingBalanceState>(
+            MoneyLimit::fromSettings(services().settings()));
+    });
     scope.provide<DayFlow>([services, &scope] {
         return std::make_unique<DayFlow>(
             services().flows(), DayFlow::SessionState{.users = scope.get<UserProvider>(),

@@ -121,6 +121,10 @@ Task<std::string> MySharedPref::getsAgentName() const {
     co_return store_->getString(kAgentName).value_or("");
 }
 
+Task<std::string> MySharedPref::getShopName() const {
+    co_return store_->getString(kShopName).value_or("");
+}
+
 Task<std::optional<std::string>> MySharedPref::getCurrencySymbol() const {
     co_return store_->getString(kCurrencySymbol);
 }

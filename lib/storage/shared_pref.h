@@ -76,6 +76,8 @@ class MySharedPref {
     Task<void> setTotalBank(double total) const;
 
     Task<std::string> getsAgentName() const;
+    // The shop chosen last; "" when none was.
+    Task<std::string> getShopName() const;
     // The stored shop's currency; absent when no shop was ever chosen.
     Task<std::optional<std::string>> getCurrencySymbol() const;
     Task<std::string> getCurrencyPosition() const;

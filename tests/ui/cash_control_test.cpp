@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "flows/shopSelectionDashboard/shop_selection_bloc.h"
 #include "helper/session_currency.h"
 #include "main_loop_until.h"
+#include "models/loginModel/pos_config.h"
 #include "screens/dashboard/dash_board.h"
 #include "startup_fixture.h"
 #include "widget_lookup.h"
@@ -181,6 +184,12 @@ TEST_F(CashControlScreenTest, ARefusedOrFailedOpeningKeepsTheDialogAsEntered) {
     type("openingAmountField", "150,5a");
     type("openingAmountField", "-150");
     EXPECT_EQ(text("openingAmountField"), "150,5");
+    EXPECT_FALSE(snacks().isShowing());
+    type("openingAmountField", "100000000000000000000000");
+    EXPECT_EQ(text("openingAmountField"), "150,5");
+    EXPECT_EQ(snacks().currentText(), "Amounts above $1000000.00 are not taken: check the digits.");
+    EXPECT_EQ(snacks().currentKind(), SnackKind::red);
+    snacks().removeCurrentSnackBar();
     EXPECT_EQ(app->read<OpeningBalanceState>().amount(), 150.5);
     dynamic_cast<Gtk::TextView&>(named("openingNotesField")).get_buffer()->set_text("float");
     flushMainLoop();
@@ -266,7 +275,19 @@ TEST_F(CashControlScreenTest, ClosingCountsTheDrawerAndEndsTheSession) {
     EXPECT_EQ(text("countedField"), "480.0");
     EXPECT_EQ(text("differenceText"), "$-20.00");
 
+    // Closing asks once with the figures; Escape leaves everything as it was, Enter closes.
+    entry("countedField").activate();
+    ASSERT_NO_FATAL_FAILURE(waitTop("closeSessionDialog"));
+    EXPECT_EQ(findAs<Gtk::Label>(*navigator().top(), "dialogContent")->get_text(),
+              "Counted: $480.00\nExpected: $500.00\nDifference: $-20.00");
+    key(GDK_KEY_Escape);
+    ASSERT_NO_FATAL_FAILURE(waitTop("ClosingBalanceScreen"));
+    EXPECT_EQ(text("countedField"), "480.0");
+    EXPECT_TRUE(posts(kClosePath).empty());
     click("closeSessionButton");
+    ASSERT_NO_FATAL_FAILURE(waitTop("closeSessionDialog"));
+    ASSERT_TRUE(runUntil([&] { return named("dialogYes").has_focus(); }));
+    key(GDK_KEY_Return);
     ASSERT_NO_FATAL_FAILURE(waitTop("ShopSelection"));
     EXPECT_EQ(navigator().depth(), 1U);
     EXPECT_NE(snacks().currentText().find("difference -20.0"), std::string::npos)
@@ -274,6 +295,28 @@ TEST_F(CashControlScreenTest, ClosingCountsTheDrawerAndEndsTheSession) {
     const auto sent = posts(kClosePath);
     ASSERT_EQ(sent.size(), 1U);
     EXPECT_EQ(sent[0].body, R"({"coins":{"7":6,"10":9},"amount":480.0})");
+}
+
+TEST_F(CashControlScreenTest, ThePrintedShiftSummaryNamesTheShopChosen) {
+    const auto paper = dir / "lp0";
+    { std::ofstream create(paper); }
+    settings.printerDevice = paper.string();
+    POSConfig shop;
+    shop.id = kCountedShop;
+    shop.name = "Main Street Store";
+    syncWait(prefs.saveShopNameAndId(shop));
+    ASSERT_NO_FATAL_FAILURE(showDashBoard(startCountedSession("500"), 1280, 720));
+    ASSERT_NO_FATAL_FAILURE(waitTop("DashBoard"));
+    click("closeButton");
+    ASSERT_NO_FATAL_FAILURE(waitTop("ClosingBalanceScreen"));
+    click("printSummaryButton");
+    const auto printed = [&] {
+        std::ostringstream bytes;
+        bytes << std::ifstream(paper).rdbuf();
+        return bytes.str();
+    };
+    EXPECT_TRUE(runUntil([&] { return printed().find("Main Street Store") != std::string::npos; }))
+        << printed();
 }
 
 TEST_F(CashControlScreenTest, FromTheCartPageEveryWayBackLeavesTheCartAndKeepOpenSendsNothing) {
@@ -323,6 +366,7 @@ TEST_F(CashControlScreenTest, FailedCloseRequestsLeaveTheScreensAsTheyWere) {
         office->setFault(fault);
         const auto before = posts(kClosePath).size();
         click("closeSessionButton");
+        click("dialogYes");
         ASSERT_TRUE(runUntil([&] {
             return posts(kClosePath).size() == before + 1 && topName() == "ClosingBalanceScreen";
         }));

@@ -356,6 +356,21 @@ TEST_F(InvoicePrintPageTest, PlacedCashSaleOpensTheDrawerOnlyWithTheSettingOn) {
         EXPECT_EQ(readFile(device), sale.opens ? EscPosWriter::drawerPulse() : "");
         close();
     }
+
+    // A drawer that cannot be reached is told to the cashier.
+    Settings unplugged;
+    unplugged.printerDevice = (dir / "unplugged" / "lp0").string();
+    unplugged.printerCashDrawer = true;
+    open(unplugged);
+    OrderModel placed;
+    placed.orders = std::vector<Order>{order(1, 1)};
+    app->read<PaymentBlock>().signalStored().emit(placed);
+    auto& snacks = app->frame().snackBars();
+    EXPECT_TRUE(runUntil([&] { return snacks.isShowing(); }));
+    EXPECT_EQ(snacks.currentText(), "The cash drawer did not open: No receipt printer at " +
+                                        unplugged.printerDevice + ". Is it plugged in?");
+    EXPECT_EQ(snacks.currentKind(), SnackKind::red);
+    close();
 }
 
 }  // namespace

@@ -176,13 +176,16 @@ TEST_F(KeyboardDayTest, ASaleFromLoginToTheClosingCountWithTheKeyboardAlone) {
     EXPECT_EQ(dashboard->selectedTab(), DashBoard::home);
 
     // The closing count: Tab to "close", Enter; the count's field takes the amount, Enter
-    // closes the session and the shop list is back.
+    // asks, Enter again closes the session and the shop list is back.
     ASSERT_TRUE(tabTo("closeButton"));
     key(GDK_KEY_Return);
     ASSERT_NO_FATAL_FAILURE(waitTop("ClosingBalanceScreen"));
     ASSERT_TRUE(runUntil([&] { return focusName() == "countedField"; })) << focusName();
     key(GDK_KEY_BackSpace, GDK_CONTROL_MASK);
     type("100");
+    key(GDK_KEY_Return);
+    ASSERT_NO_FATAL_FAILURE(waitTop("closeSessionDialog"));
+    ASSERT_TRUE(runUntil([&] { return focusName() == "dialogYes"; })) << focusName();
     key(GDK_KEY_Return);
     ASSERT_NO_FATAL_FAILURE(waitTop("ShopSelection"));
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "async/sync_wait.h"
+#include "flows/request_messages.h"
 #include "main_loop_until.h"
 #include "screenshot.h"
 #include "startup_fixture.h"
@@ -114,6 +116,25 @@ TEST_F(SplashPageTest, ASecondTillOnTheSameDataFolderSaysSoAndDoesNothingElse) {
     EXPECT_EQ(text->get_text(),
               "The till already runs on this data folder: " + dir.path().string());
     EXPECT_EQ(requestsTo("/tessaro/pos/splashdata"), 0);
+}
+
+TEST_F(SplashPageTest, AnUnreadableSettingsFileIsNamedOnTheSplashWithoutARetry) {
+    const auto file = dir / "ralmopos.conf";
+    std::ofstream(file) << "[server]\nbase_url = http://127.0.0.1:1\nnot a setting\n";
+    testing::internal::CaptureStderr();
+    settings = Settings::load(file);
+    testing::internal::GetCapturedStderr();
+    show([](ScreenContext&) { return std::make_unique<SplashPage>(); });
+    auto* text = dynamic_cast<Gtk::Label*>(waitFor("errorText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->get_text(), kSettingsUnreadable);
+    auto* reason = dynamic_cast<Gtk::Label*>(waitFor("errorReason"));
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->is_visible());
+    EXPECT_TRUE(reason->get_text().raw().starts_with(file.string() + ", line 3: "))
+        << reason->get_text();
+    // Only mending the file and starting again can help.
+    EXPECT_EQ(findByName(*navigator().top(), "splashRetry"), nullptr);
 }
 
 TEST_F(SplashPageTest, TheLogoIsLargerAboveSixHundredPixels) {

@@ -38,6 +38,10 @@ bool CashCount::typeAmount(std::string_view text) {
     if (!isMoneyDraft(text)) {
         return false;
     }
+    if (!limit_.allows(parseTypedMoney(text).value_or(0.0))) {
+        tooLarge_.emit(limit_.refusal());
+        return false;
+    }
     amountText_ = std::string(text);
     counted_ = false;
     if (amountText_ != numberToText(amount_)) {
@@ -82,8 +86,11 @@ bool CashCount::typeCount(std::size_t index, std::string_view text) {
     const auto previous = coin.initialValue;
     coin.initialValue = *count;
     const double total = countsTotal();
-    if (!std::isfinite(total) || total < 0) {
+    if (std::isnan(total) || total < 0 || !limit_.allows(total)) {
         coin.initialValue = previous;
+        if (total > 0) {
+            tooLarge_.emit(limit_.refusal());
+        }
         return false;
     }
     amount_ = total;

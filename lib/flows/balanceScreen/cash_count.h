@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "helper/money_limit.h"
 #include "models/balanceModel/available_coin.h"
 #include "providers/change_notifier.h"
 
@@ -21,6 +22,8 @@ namespace pos {
 // the widgets show them without calling typeAmount.
 class CashCount : public ChangeNotifier {
   public:
+    explicit CashCount(MoneyLimit limit = MoneyLimit()) : limit_(limit) {}
+
     // The field's text ("0" at the start of the run).
     const std::string& amountText() const { return amountText_; }
     const std::string& notesText() const { return notesText_; }
@@ -39,11 +42,15 @@ class CashCount : public ChangeNotifier {
     static bool isMoneyDraft(std::string_view text);
 
     // The cashier changed the field's text. False, and nothing changes, when the text is not a
-    // money draft (the field then shows amountText() again). Otherwise the counted mark is
-    // cleared and, unless the text merely shows the amount as it is, the notes are emptied and
-    // the amount becomes the number typed (0 while the field holds no number).
+    // money draft or its amount is over the limit (the field then shows amountText() again).
+    // Otherwise the counted mark is cleared and, unless the text merely shows the amount as it is,
+    // the notes are emptied and the amount becomes the number typed (0 while the field holds no
+    // number).
     bool typeAmount(std::string_view text);
     void setNotes(std::string text);
+    // Emitted with the message for the cashier when an edit is refused for taking the amount
+    // over the limit.
+    sigc::signal<void(const std::string&)>& signalTooLarge() { return tooLarge_; }
 
     // The counting dialog opens: counting goes on from the kept counts when they make up the
     // amount after a count; otherwise clearData runs first.
@@ -52,7 +59,8 @@ class CashCount : public ChangeNotifier {
     std::string countText(std::size_t index) const;
     // The cashier changed the count of denomination `index`. A blank text keeps the count; a
     // whole number (digits only) replaces it and the amount becomes the sum of value x count.
-    // False, and nothing changes, for any other text or a count the amount cannot hold.
+    // False, and nothing changes, for any other text or a count that takes the amount over the
+    // limit.
     bool typeCount(std::size_t index, std::string_view text);
     // The amount with two decimals and the session currency, for the total line.
     std::string totalText() const;
@@ -85,6 +93,8 @@ class CashCount : public ChangeNotifier {
     double countsTotal() const;
     void resetCounts();
 
+    MoneyLimit limit_;
+    sigc::signal<void(const std::string&)> tooLarge_;
     std::string amountText_ = "0";
     std::string notesText_;
     double amount_ = 0.0;

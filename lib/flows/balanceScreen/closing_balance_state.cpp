@@ -50,6 +50,11 @@ std::string ClosingBalanceState::differenceText() const {
     return SessionCurrency::amountText(twoDecimals(amount() + server));
 }
 
+ClosingFigures ClosingBalanceState::figures() const {
+    const auto& cash = reply_.defaultCashDetails;
+    return {money(amount()), money(cash ? cash->amount : std::nullopt), differenceText()};
+}
+
 std::vector<ClosingRow> ClosingBalanceState::rows() const {
     using Kind = ClosingRow::Kind;
     std::vector<ClosingRow> rows;

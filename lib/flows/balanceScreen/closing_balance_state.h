@@ -44,10 +44,21 @@ struct ClosingRow {
     bool operator==(const ClosingRow&) const = default;
 };
 
+// What closing the session asks the cashier to confirm, each amount as the table shows it.
+struct ClosingFigures {
+    std::string counted;
+    std::string expected;
+    std::string difference;
+
+    bool operator==(const ClosingFigures&) const = default;
+};
+
 // The closing count at the end of a session: one for the whole run, owned by the root, shared by
 // every opening of the closing screen. The count, field text and notes outlive the screen.
 class ClosingBalanceState : public CashCount {
   public:
+    using CashCount::CashCount;
+
     static constexpr const char* kCashPaymentsLabel = "Cash payments";
 
     // The screen opens for a cash-close reply fetched for `configId` (initState): the first
@@ -63,6 +74,7 @@ class ClosingBalanceState : public CashCount {
     // Counted amount + (the server's difference - the server's counted), two decimals and the
     // currency: the server's count is not counted twice.
     std::string differenceText() const;
+    ClosingFigures figures() const;
     // The counting button opens the counting dialog only when there is something to count.
     bool canCount() const;
 

@@ -12,6 +12,8 @@ namespace pos {
 // by every opening of the opening-balance and counting dialogs.
 class OpeningBalanceState : public CashCount {
   public:
+    using CashCount::CashCount;
+
     // The dashboard opens the dialog for a session start's CashOpen: its denominations, every
     // count 0, and the CONFIG_ID read at that moment, which the submission uses. The amount, the
     // texts and the counted mark stay as an earlier opening left them.

@@ -87,14 +87,12 @@ void CartPageState::setSwitches(bool quantityFirstKey, bool priceFirstKey, bool 
     quantityFirstDelete_ = quantityFirstDelete;
 }
 
-void CartPageState::press(const CartKey& key) {
+bool CartPageState::press(const CartKey& key) {
     switch (key.kind) {
         case CartKey::Kind::Digit:
-            setKeyboardValue(key.digit);
-            break;
+            return setKeyboardValue(key.digit);
         case CartKey::Kind::Point:
-            setKeyboardValue('.');
-            break;
+            return setKeyboardValue('.');
         case CartKey::Kind::Delete:
             onDelButtonClicked();
             break;
@@ -108,6 +106,7 @@ void CartPageState::press(const CartKey& key) {
             moveSelection(1);
             break;
     }
+    return true;
 }
 
 void CartPageState::moveSelection(int step) {
@@ -122,19 +121,27 @@ void CartPageState::moveSelection(int step) {
     }
 }
 
-void CartPageState::setKeyboardValue(char key) {
+bool CartPageState::setKeyboardValue(char key) {
     const auto line = selected();
     if (!line) {
-        return;
+        return true;
     }
     bool changed = false;
     switch (mode_) {
         case CartMode::Qty:
             changed = quantityKey(*line, key);
             break;
-        case CartMode::Price:
+        case CartMode::Price: {
+            const Product before = *line;
+            const bool firstKey = priceFirstKey_;
             changed = priceKey(*line, key);
+            if (changed && !limit_.allows(storedDecimal(line->unitPrice))) {
+                *line = before;
+                priceFirstKey_ = firstKey;
+                return false;
+            }
             break;
+        }
         case CartMode::Disc:
             changed = discountKey(*line, key);
             break;
@@ -142,6 +149,7 @@ void CartPageState::setKeyboardValue(char key) {
     if (changed) {
         cart_.updateCartProduct(line);
     }
+    return true;
 }
 
 bool CartPageState::nextKeyReplaces() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "helper/money_limit.h"
 #include "models/product/product.h"
 #include "providers/cart_count_notifier.h"
 
@@ -31,19 +32,23 @@ std::optional<CartKey> cartKeyFor(std::uint32_t keyval);
 // belong to the page and not to a line. Every edit goes to the cart, which stores and notifies.
 class CartPageState {
   public:
-    explicit CartPageState(CartCountNotifier& cart) : cart_(cart) {}
+    explicit CartPageState(CartCountNotifier& cart, MoneyLimit limit = MoneyLimit())
+        : cart_(cart), limit_(limit) {}
+    const MoneyLimit& limit() const { return limit_; }
 
     std::size_t selectedLine() const { return selected_; }
     void selectLine(std::size_t position) { selected_ = position; }
     CartMode mode() const { return mode_; }
     void setMode(CartMode mode) { mode_ = mode; }
 
-    // A digit '0'..'9' or '.'.
-    void setKeyboardValue(char key);
+    // A digit '0'..'9' or '.'. False, and nothing changes, when the key would take the price
+    // over the limit.
+    bool setKeyboardValue(char key);
     void onDelButtonClicked();
     // Moves the selection one line up or down, staying inside the cart.
     void moveSelection(int step);
-    void press(const CartKey& key);
+    // False when the key was refused for taking the price over the limit.
+    bool press(const CartKey& key);
 
     // The line's amount as the list shows it: unit price times quantity, less the discount,
     // before tax.
@@ -75,6 +80,7 @@ class CartPageState {
     bool discountDelete(Product& line);
 
     CartCountNotifier& cart_;
+    MoneyLimit limit_;
     std::size_t selected_ = 0;
     CartMode mode_ = CartMode::Qty;
     bool quantityFirstKey_ = true;

@@ -2,8 +2,10 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "async/clock.h"
@@ -113,19 +115,22 @@ std::string PaymentBlock::zeroPadded(std::int64_t number, int width) {
     return text;
 }
 
-std::chrono::sys_seconds PaymentBlock::orderMoment(std::chrono::system_clock::time_point now,
-                                                   std::optional<std::int64_t> lastStamp) {
-    auto moment = std::chrono::floor<std::chrono::seconds>(now);
-    if (lastStamp) {
-        // Floored, so a stamp that is not a whole second still orders the next one after it.
-        const std::int64_t lastSecond =
-            *lastStamp / kMicrosecondsPerSecond - (*lastStamp % kMicrosecondsPerSecond < 0);
-        const std::chrono::sys_seconds next{std::chrono::seconds(lastSecond + 1)};
-        if (moment < next) {
-            moment = next;
+PaymentBlock::Stamp PaymentBlock::orderStamp(std::chrono::system_clock::time_point now,
+                                             const std::vector<std::int64_t>& taken) {
+    using std::chrono::microseconds;
+    const Stamp present = std::chrono::floor<microseconds>(now);
+    const Stamp second = std::chrono::floor<std::chrono::seconds>(present);
+    Stamp stamp = present;
+    while (std::binary_search(taken.begin(), taken.end(), stamp.time_since_epoch().count())) {
+        stamp += microseconds(1);
+        if (stamp - second == std::chrono::seconds(1)) {
+            stamp = second;
+        }
+        if (stamp == present) {
+            throw std::runtime_error("Every microsecond of this second already stamps an order.");
         }
     }
-    return moment;
+    return stamp;
 }
 
 Task<std::optional<OrderModel>> PaymentBlock::orderSyncWithServer(Customer customer,
@@ -193,11 +198,14 @@ Task<std::optional<OrderModel>> PaymentBlock::place(Customer customer, std::int6
     const std::int64_t loginNumber = co_await services.prefs.getLoginNumber();
     const std::int64_t shopId = co_await services.prefs.getShopId();
 
-    auto lastStampRead = services.db.getLastOrderStamp();
-    const std::optional<std::int64_t> lastStamp = co_await lastStampRead;
-    const auto moment = orderMoment(services.clock.now(), lastStamp);
-    const std::int64_t stamp = moment.time_since_epoch().count() * kMicrosecondsPerSecond;
-    const std::string creationDate = formatDateTime(toLocal(moment));
+    const auto now = services.clock.now();
+    const auto second = std::chrono::floor<std::chrono::seconds>(now);
+    const std::int64_t secondStart =
+        std::chrono::duration_cast<std::chrono::microseconds>(second.time_since_epoch()).count();
+    auto takenRead = services.db.getOrderStamps(secondStart, secondStart + kMicrosecondsPerSecond);
+    const std::vector<std::int64_t> taken = co_await takenRead;
+    const std::int64_t stamp = orderStamp(now, taken).time_since_epoch().count();
+    const std::string creationDate = formatDateTime(toLocal(second));
 
     double totalCash = co_await services.prefs.getTotalCash();
     double totalBank = co_await services.prefs.getTotalBank();

@@ -58,10 +58,13 @@ class PaymentBlock {
     // The session and login numbers in the order's name: zeros are put in front while a counter
     // from 0 does not exceed `width` less the text's current length (7 gives 0007 at width 5).
     static std::string zeroPadded(std::int64_t number, int width);
-    // The order's moment in whole seconds: now, or the second after the last order's when the
-    // clock has not passed it, so that each order of this till has a stamp of its own.
-    static std::chrono::sys_seconds orderMoment(std::chrono::system_clock::time_point now,
-                                                std::optional<std::int64_t> lastStamp);
+    using Stamp = std::chrono::sys_time<std::chrono::microseconds>;
+    // The order's stamp: the present microsecond, or when an order of this till already has
+    // it, the next free one of the same second (from its start again after its last), so that
+    // stamps are unique and never leave the clock's second. `taken` holds the stamps of that
+    // second in ascending order. Throws std::runtime_error when every microsecond is taken.
+    static Stamp orderStamp(std::chrono::system_clock::time_point now,
+                            const std::vector<std::int64_t>& taken);
 
   private:
     Task<std::optional<OrderModel>> place(Customer customer, std::int64_t priceListId,

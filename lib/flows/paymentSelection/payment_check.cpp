@@ -15,12 +15,17 @@ double toCents(double amount) {
 }  // namespace
 
 PaymentCheck PaymentCheck::check(const PaymentProvider& payments, double due,
-                                 const std::optional<Customer>& customer) {
+                                 const std::optional<Customer>& customer, const MoneyLimit& limit) {
     if (payments.selectedList().empty()) {
         return {Outcome::noPaymentLine, nullptr};
     }
     if (auto line = payments.invalidTenderedLine()) {
         return {Outcome::notAnAmount, line};
+    }
+    for (const auto& line : payments.selectedList()) {
+        if (!limit.allows(PaymentProvider::tendered(*line))) {
+            return {Outcome::tooLarge, line};
+        }
     }
     if (payments.getTotalAmountPaidByCustomer() + kTolerance < toCents(due)) {
         return {Outcome::tooLittle, nullptr};

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "helper/money_limit.h"
 #include "models/customer/customer.h"
 #include "providers/payment_provider.h"
 
@@ -13,6 +14,7 @@ struct PaymentCheck {
         ok,
         noPaymentLine,  // no method ticked
         notAnAmount,    // a tendered text that is not an amount (`line` names it)
+        tooLarge,       // a tendered amount over the limit (`line` names it)
         tooLittle,      // less tendered than due
         noCustomer,     // the sale shows no customer
     };
@@ -24,7 +26,7 @@ struct PaymentCheck {
     // taken as the cashier sees it, to the cent, so paying exactly what the screen asks for
     // always passes whatever the binary sums of the cart and the lines come to.
     static PaymentCheck check(const PaymentProvider& payments, double due,
-                              const std::optional<Customer>& customer);
+                              const std::optional<Customer>& customer, const MoneyLimit& limit);
 };
 
 }  // namespace pos

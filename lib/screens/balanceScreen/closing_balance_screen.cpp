@@ -103,6 +103,9 @@ void ClosingBalanceScreen::onAttached() {
     appBar_.title().set_text(context().translate("closingControl"));
     build();
     keep(state_->signalChanged().connect(sigc::mem_fun(*this, &ClosingBalanceScreen::refresh)));
+    // The counting dialog over this screen refuses through the same count.
+    keep(state_->signalTooLarge().connect(
+        [this](const std::string& refusal) { context().showSnackBar(refusal, SnackKind::red); }));
     refresh();
     afterFrame([this] { counted_.grab_focus(); });
 }
@@ -120,11 +123,7 @@ void ClosingBalanceScreen::build() {
            context().translate("closeSession"));
     styled(keepOpen_, "keepSessionOpenButton", "pos-accent-button",
            context().translate("keepSessionOpen"));
-    closeSession_.signal_clicked().connect([this] {
-        if (steps_.closeSession) {
-            steps_.closeSession(state_->closeSession());
-        }
-    });
+    closeSession_.signal_clicked().connect([this] { issue(confirmClose()); });
     keepOpen_.signal_clicked().connect([this] {
         if (steps_.keepOpen) {
             steps_.keepOpen();
@@ -252,6 +251,25 @@ void ClosingBalanceScreen::refresh() {
     counted_.show(state_->amountText());
     notes_.show(state_->notesText());
     difference_.set_text(state_->differenceText());
+}
+
+Task<void> ClosingBalanceScreen::confirmClose() {
+    auto alive = this->alive();
+    const ClosingFigures figures = state_->figures();
+    const auto line = [this](const char* key, const std::string& amount) {
+        return context().translate(key) + ": " + amount;
+    };
+    auto asking = context().confirm({.name = "closeSessionDialog",
+                                     .title = context().translate("closeSession"),
+                                     .content = line("counted", figures.counted) + "\n" +
+                                                line("expected", figures.expected) + "\n" +
+                                                line("difference", figures.difference),
+                                     .cancel = context().translate("cancel"),
+                                     .yes = context().translate("closeSession")});
+    if (!co_await asking || !alive || !steps_.closeSession) {
+        co_return;
+    }
+    steps_.closeSession(state_->closeSession());
 }
 
 void ClosingBalanceScreen::print() {

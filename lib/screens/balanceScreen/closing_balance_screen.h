@@ -54,6 +54,8 @@ class ClosingBalanceScreen : public Gtk::Box, public Screen {
     void buildTable(Gtk::Box& into);
     void refresh();
     void print();
+    // Closing cannot be undone: the cashier confirms the counted, expected and difference.
+    Task<void> confirmClose();
 
     CashClose reply_;
     std::int64_t configId_;

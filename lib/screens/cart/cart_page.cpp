@@ -219,7 +219,8 @@ void CartPage::buildKeys() {
 void CartPage::onAttached() {
     cart_ = &context().read<CartCountNotifier>();
     if (!state_) {
-        state_ = std::make_unique<CartPageState>(*cart_);
+        state_ = std::make_unique<CartPageState>(
+            *cart_, MoneyLimit::fromSettings(context().services().settings()));
     }
     keep(cart_->signalChanged().connect(sigc::mem_fun(*this, &CartPage::refresh)));
     keep(cart_->signalScanned().connect(sigc::mem_fun(*this, &CartPage::onScanned)));
@@ -360,7 +361,9 @@ void CartPage::press(const CartKey& key) {
     if (!state_) {
         return;
     }
-    state_->press(key);
+    if (!state_->press(key)) {
+        context().showSnackBar(state_->limit().refusal(), SnackKind::red);
+    }
     const bool moved = key.kind == CartKey::Kind::Up || key.kind == CartKey::Kind::Down;
     if (moved) {
         selectedByScan_ = false;

@@ -14,8 +14,10 @@ namespace pos {
 namespace {
 
 Task<std::string> summaryPdf(ShiftSummary summary, ReceiptServices services) {
+    auto naming = withShopName(std::move(summary), services.prefs);
+    ShiftSummary named = co_await naming;
     auto building =
-        buildShiftSummaryPdf(std::move(summary), services.texts, services.clock, services.assets);
+        buildShiftSummaryPdf(std::move(named), services.texts, services.clock, services.assets);
     co_return co_await building;
 }
 
@@ -23,10 +25,12 @@ Task<void> printOnReceiptPrinter(ScreenContext& context, ShiftSummary summary,
                                  std::shared_ptr<ReceiptPrinter> printer) {
     std::string problem;
     try {
+        auto naming = withShopName(std::move(summary), context.flows().prefs);
+        ShiftSummary named = co_await naming;
         auto loading = receiptTexts();
         std::shared_ptr<const AppLocalizations> texts = co_await loading;
         auto printing =
-            printShiftSummary(std::move(summary), *texts, context.clock(), std::move(printer));
+            printShiftSummary(std::move(named), *texts, context.clock(), std::move(printer));
         co_await printing;
     } catch (const std::exception& error) {
         problem = error.what();

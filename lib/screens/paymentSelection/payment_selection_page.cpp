@@ -315,8 +315,9 @@ void PaymentSelectionPage::onMakePayment() {
     // Off the amount field, as a tap elsewhere would.
     makePayment_.grab_focus();
     refresh();
+    const auto limit = MoneyLimit::fromSettings(context().services().settings());
     const auto checked =
-        PaymentCheck::check(*payments_, cart_->getTotalAmount(), cart_->customer());
+        PaymentCheck::check(*payments_, cart_->getTotalAmount(), cart_->customer(), limit);
     auto refuse = [this](const std::string& text) {
         context().snackBars().removeCurrentSnackBar();
         context().showSnackBar(text, SnackKind::red);
@@ -327,6 +328,9 @@ void PaymentSelectionPage::onMakePayment() {
             return;
         case PaymentCheck::Outcome::notAnAmount:
             refuse(checked.line->name.value_or("") + kNotAnAmount);
+            return;
+        case PaymentCheck::Outcome::tooLarge:
+            refuse(checked.line->name.value_or("") + ": " + limit.refusal());
             return;
         case PaymentCheck::Outcome::tooLittle:
             refuse(translate("tenderedAmountLessThanAmt"));

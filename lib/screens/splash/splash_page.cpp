@@ -73,6 +73,11 @@ void SplashPage::startFlow() {
         showStartFailure(kSomethingWentWrong, error.what());
         return;
     }
+    if (const std::string& problem = context().services().settings().problem; !problem.empty()) {
+        // Read once at start: only mending the file and starting again can help.
+        showError(kSettingsUnreadable, problem, false);
+        return;
+    }
     // A new flow starts the request again and reports LOADING first.
     bloc_ = std::make_unique<SplashBloc>(std::move(*services));
     bloc_->stream().listen([this, alive = alive()](const auto& response) {
@@ -121,7 +126,7 @@ void SplashPage::onResponse(const Response<SplashResponse>& response) {
     }
 }
 
-void SplashPage::showError(const std::string& message, const std::string& reason) {
+void SplashPage::showError(const std::string& message, const std::string& reason, bool canRetry) {
     logo_.hide();
     spinner_.hide();
     clearError();
@@ -138,13 +143,15 @@ void SplashPage::showError(const std::string& message, const std::string& reason
     errorReason_->set_max_width_chars(60);
     errorReason_->get_style_context()->add_class("pos-error-reason");
     errorBox_->pack_start(*errorReason_, Gtk::PACK_SHRINK);
-    auto* retry = Gtk::make_managed<Gtk::Button>(kRetry);
-    retry->set_name("splashRetry");
-    retry->get_accessible()->set_name(kRetry);
-    retry->get_style_context()->add_class("pos-accent-button");
-    retry->set_halign(Gtk::ALIGN_CENTER);
-    retry->signal_clicked().connect([this] { startFlow(); });
-    errorBox_->pack_start(*retry, Gtk::PACK_SHRINK);
+    if (canRetry) {
+        auto* retry = Gtk::make_managed<Gtk::Button>(kRetry);
+        retry->set_name("splashRetry");
+        retry->get_accessible()->set_name(kRetry);
+        retry->get_style_context()->add_class("pos-accent-button");
+        retry->set_halign(Gtk::ALIGN_CENTER);
+        retry->signal_clicked().connect([this] { startFlow(); });
+        errorBox_->pack_start(*retry, Gtk::PACK_SHRINK);
+    }
     add_overlay(*errorBox_);
     errorBox_->show_all();
     errorReason_->set_visible(!reason.empty());

@@ -34,8 +34,10 @@ class SplashPage : public Gtk::Overlay, public Screen {
     bool onFirstDraw(const Cairo::RefPtr<Cairo::Context>& cr);
     void startFlow();
     void onResponse(const Response<SplashResponse>& response);
-    // The message, and under it the reason for whoever supports the shop (empty: none).
-    void showError(const std::string& message, const std::string& reason = "");
+    // The message, and under it the reason for whoever supports the shop (empty: none), with a
+    // retry button where trying again can help.
+    void showError(const std::string& message, const std::string& reason = "",
+                   bool canRetry = true);
     void clearError();
     // A start-up request the stored login key may have broken: retrying cannot help, logging
     // in again can.

@@ -867,18 +867,19 @@ Task<std::vector<StoredHoldCart>> MyDatabase::getHoldCarts() {
         });
 }
 
-Task<std::optional<std::int64_t>> MyDatabase::getLastOrderStamp() {
-    return awaited<std::optional<std::int64_t>>(
-        "getLastOrderStamp", Kind::Read, [](SqliteConnection& db) -> std::optional<std::int64_t> {
-            auto statement = db.prepare("SELECT MAX(creation_date) FROM orders");
-            if (!statement.step()) {
-                return std::nullopt;
+Task<std::vector<std::int64_t>> MyDatabase::getOrderStamps(std::int64_t from, std::int64_t to) {
+    return awaited<std::vector<std::int64_t>>(
+        "getOrderStamps", Kind::Read, [from, to](SqliteConnection& db) {
+            auto statement = db.prepare(
+                "SELECT DISTINCT creation_date FROM orders WHERE creation_date >= ? AND "
+                "creation_date < ? ORDER BY creation_date");
+            statement.bind(1, from);
+            statement.bind(2, to);
+            std::vector<std::int64_t> stamps;
+            while (statement.step()) {
+                stamps.push_back(statement.column(0).get<std::int64_t>());
             }
-            const Json value = statement.column(0);
-            if (!value.is_number_integer()) {
-                return std::nullopt;
-            }
-            return value.get<std::int64_t>();
+            return stamps;
         });
 }
 

@@ -141,8 +141,8 @@ class MyDatabase {
     Task<bool> hasProducts();
     // In row order, each with its row id.
     Task<std::vector<StoredHoldCart>> getHoldCarts();
-    // The latest order stamp stored; nothing while no order is.
-    Task<std::optional<std::int64_t>> getLastOrderStamp();
+    // The order stamps stored from `from` up to but not including `to`, ascending.
+    Task<std::vector<std::int64_t>> getOrderStamps(std::int64_t from, std::int64_t to);
 
     // Writes. Boolean-or-value fields of the records passed by non-const reference are turned
     // into "1" or "0" on the caller's record when the write is issued.

@@ -168,6 +168,32 @@ TEST_F(CashCountTest, OnlyMoneyAndWholeCountsAreTaken) {
     EXPECT_EQ(huge.amount(), 0.0);
 }
 
+TEST_F(CashCountTest, AmountsOverTheLimitAreRefusedWithTheReason) {
+    OpeningBalanceState state(MoneyLimit(1000));
+    std::vector<std::string> told;
+    state.signalTooLarge().connect([&](const std::string& refusal) { told.push_back(refusal); });
+    ASSERT_TRUE(state.typeAmount("1000"));
+    EXPECT_FALSE(state.typeAmount("1000.01"));
+    EXPECT_FALSE(state.typeAmount("x"));
+    EXPECT_EQ(state.amountText(), "1000");
+    EXPECT_EQ(state.amount(), 1000.0);
+
+    state.openingBalanceDialog(cashOpen(tenAndHalf()), 1);
+    state.startCounting();
+    ASSERT_TRUE(state.typeCount(0, "100"));
+    EXPECT_FALSE(state.typeCount(1, "1"));
+    EXPECT_EQ(state.countText(1), "0");
+    EXPECT_EQ(state.amount(), 1000.0);
+    const std::string refusal = "Amounts above $1000.00 are not taken: check the digits.";
+    EXPECT_EQ(told, (std::vector<std::string>{refusal, refusal}));
+
+    // Out of the box the limit is a million.
+    ClosingBalanceState closingCount;
+    EXPECT_TRUE(closingCount.typeAmount("1000000"));
+    EXPECT_FALSE(closingCount.typeAmount("100000000000000000000000"));
+    EXPECT_EQ(closingCount.amount(), 1000000.0);
+}
+
 TEST_F(CashCountTest, CentsAddUpWithoutBinaryNoise) {
     opening.openingBalanceDialog(
         cashOpen(std::vector{coin(1, 0.05, "5 cents"), coin(2, 0.1, "10 cents")}), 1);

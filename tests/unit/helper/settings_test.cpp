@@ -28,6 +28,7 @@ void expectDefaults(const Settings& settings) {
     EXPECT_EQ(settings.loginPassword, "");
     EXPECT_EQ(settings.shopPhone, "");
     EXPECT_EQ(settings.shopWeb, "");
+    EXPECT_EQ(settings.maxAmount, 1000000);
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
     EXPECT_EQ(settings.scannerMaxStragglerMs, 100);
     EXPECT_EQ(settings.scannerMinLength, 4);
@@ -54,6 +55,8 @@ password = p=ss word
 [shop]
 phone = +44 20 7946 0000
 web = www.shop.test
+[sale]
+max_amount = 5000
 [scanner]
 max_key_gap_ms = 45
 max_straggler_ms = 120
@@ -76,6 +79,7 @@ check_status = false
     EXPECT_EQ(settings.loginPassword, "p=ss word");
     EXPECT_EQ(settings.shopPhone, "+44 20 7946 0000");
     EXPECT_EQ(settings.shopWeb, "www.shop.test");
+    EXPECT_EQ(settings.maxAmount, 5000);
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 45);
     EXPECT_EQ(settings.scannerMaxStragglerMs, 120);
     EXPECT_EQ(settings.scannerMinLength, 6);
@@ -100,6 +104,7 @@ TEST(SettingsTest, ExampleFileFillsEverySetting) {
     EXPECT_EQ(settings.loginPassword, "cashier");
     EXPECT_FALSE(settings.shopPhone.empty());
     EXPECT_FALSE(settings.shopWeb.empty());
+    EXPECT_EQ(settings.maxAmount, 1000000);
     EXPECT_EQ(settings.scannerMaxKeyGapMs, 30);
     EXPECT_EQ(settings.scannerMaxStragglerMs, 100);
     EXPECT_EQ(settings.scannerMinLength, 4);
@@ -145,6 +150,38 @@ TEST(SettingsTest, UnreadableFilesGiveDefaultsAndTellWhy) {
             EXPECT_NE(printed.find(message), std::string::npos) << printed;
         } else {
             EXPECT_EQ(printed, "");
+        }
+    }
+}
+
+// What the till shows on its first screen when it cannot work from its settings.
+TEST(SettingsTest, AFileThatCannotBeReadNamesItselfAndItsFaultyLine) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        const char* text;  // nullptr: no such file
+        const char* at;    // after the path; "" when nothing is wrong
+    } cases[] = {
+        {"stray.conf", "[server]\nbase_url = http://x\n\nnot a setting\n[shop]\n", ", line 4: "},
+        {"open-group.conf", "# till\n[server\nbase_url = http://x\n", ", line 2: "},
+        {"no-group.conf", "base_url = http://x\n", ", line 1: "},
+        {"missing.conf", nullptr, ""},
+        {"bad-value.conf", "[printer]\ncolumns = wide\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text) {
+            writeFile(dir / c.name, c.text);
+        }
+        testing::internal::CaptureStderr();
+        const Settings settings = Settings::load(dir / c.name);
+        testing::internal::GetCapturedStderr();
+        if (*c.at) {
+            const std::string start = (dir / c.name).string() + c.at;
+            EXPECT_TRUE(settings.problem.starts_with(start)) << settings.problem;
+            EXPECT_GT(settings.problem.size(), start.size()) << "what is wrong is said";
+        } else {
+            EXPECT_EQ(settings.problem, "");
         }
     }
 }

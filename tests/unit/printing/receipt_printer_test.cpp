@@ -185,11 +185,28 @@ TEST_F(ReceiptPrintingTest, CashSaleSendsTheDrawerPulseOnceOnlyWhenTheDrawerIsOn
                       drawer && method == 1 ? EscPosWriter::drawerPulse() : std::string());
         }
     }
-    // A drawer that cannot be reached never fails the sale.
+}
+
+TEST_F(ReceiptPrintingTest, TheDrawerOpensWithoutPaperAndAnUnreachableOneIsTold) {
+    // The paper state is for receipts: the pulse goes out without asking for it.
+    PrinterDouble noPaper(PrinterDouble::Mode::OutOfPaper);
+    auto asking = options(noPaper.device(), std::chrono::seconds(10), true);
+    asking.cashDrawer = true;
+    auto empty = std::make_shared<DeviceReceiptPrinter>(asking, systemClock());
+    syncWait(openDrawerForCashSale(smallOrder(), db, empty));
+    EXPECT_EQ(noPaper.received(), EscPosWriter::drawerPulse());
+
     auto unplugged = options("/nonexistent/lp0", std::chrono::seconds(1));
     unplugged.cashDrawer = true;
     auto gone = std::make_shared<DeviceReceiptPrinter>(unplugged, systemClock());
-    EXPECT_NO_THROW(syncWait(openDrawerForCashSale(smallOrder(), db, gone)));
+    try {
+        syncWait(openDrawerForCashSale(smallOrder(), db, gone));
+        ADD_FAILURE() << "an unreachable drawer opened";
+    } catch (const PrinterError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The cash drawer did not open: No receipt printer at /nonexistent/lp0. Is it "
+                     "plugged in?");
+    }
 }
 
 }  // namespace

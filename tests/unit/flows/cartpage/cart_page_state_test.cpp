@@ -192,6 +192,28 @@ TEST_F(CartPageStateTest, KeysEditTheSelectedLineAndTheCartStoresIt) {
     }
 }
 
+TEST_F(CartPageStateTest, APriceKeyPastTheLimitIsRefused) {
+    add(line(1, 1, "100000", "0.25"));
+    state.setMode(CartMode::Price);
+    state.setSwitches(false, false, false, false);
+    const struct {
+        CartKey key;
+        bool taken;
+        const char* price;
+    } presses[] = {
+        {{CartKey::Kind::Digit, '0'}, true, "1000000"},
+        {{CartKey::Kind::Digit, '0'}, false, "1000000"},
+        {{CartKey::Kind::Point}, true, "1000000."},
+        {{CartKey::Kind::Digit, '5'}, false, "1000000."},
+    };
+    for (const auto& press : presses) {
+        EXPECT_EQ(state.press(press.key), press.taken) << press.price;
+        EXPECT_EQ(cart.products()[0]->unitPrice, press.price);
+    }
+    EXPECT_EQ(cart.products()[0]->priceTaxInclusive, "1250000.0");
+    EXPECT_EQ(stored()[0].unitPrice, "1000000.");
+}
+
 TEST_F(CartPageStateTest, SwitchesBelongToThePageAndOnlyRemovalRearmsThem) {
     add(line(1, 3, "12", "0.25"));
     add(line(2, 4, "5", "0.25"));

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <numeric>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -131,27 +133,30 @@ TEST(OrderNames, ZerosInFrontOfSessionAndLoginNumbers) {
     }
 }
 
-TEST(OrderNames, EachOrderMomentIsLaterThanTheLastOne) {
-    using std::chrono::sys_seconds;
-    const auto at = [](std::int64_t seconds, std::int64_t micros = 0) {
-        return std::chrono::system_clock::time_point(std::chrono::seconds(seconds)) +
-               std::chrono::microseconds(micros);
+TEST(OrderNames, StampsStayInTheClocksSecondAndTakeAFreeMicrosecond) {
+    const std::int64_t second = 100'000'000;
+    const auto at = [](std::int64_t micros) {
+        return std::chrono::system_clock::time_point(std::chrono::microseconds(micros));
     };
     const struct {
-        std::chrono::system_clock::time_point now;
-        std::optional<std::int64_t> last;
-        std::int64_t moment;
+        const char* what;
+        std::int64_t now;
+        std::vector<std::int64_t> taken;
+        std::int64_t stamp;
     } cases[] = {
-        {at(100, 999'999), std::nullopt, 100},  // fractions dropped
-        {at(100), 99'000'000, 100},             // the clock moved on
-        {at(100, 500'000), 100'000'000, 101},   // same second: the next one
-        {at(90), 100'000'000, 101},             // the clock went back
-        {at(100), 100'500'000, 101},            // a stamp of another form still orders
+        {"the present microsecond", second + 250'000, {}, second + 250'000},
+        {"others of the second do not matter", second + 5, {second + 4, second + 6}, second + 5},
+        {"a taken one moves on", second, {second, second + 1, second + 3}, second + 2},
+        {"past the second's end: from its start", second + 999'999, {second + 999'999}, second},
+        {"and on from there", second + 999'999, {second, second + 999'999}, second + 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PaymentBlock::orderMoment(c.now, c.last),
-                  sys_seconds(std::chrono::seconds(c.moment)));
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PaymentBlock::orderStamp(at(c.now), c.taken).time_since_epoch().count(), c.stamp);
     }
+    std::vector<std::int64_t> full(1'000'000);
+    std::iota(full.begin(), full.end(), second);
+    EXPECT_THROW(PaymentBlock::orderStamp(at(second + 7), full), std::runtime_error);
 }
 
 // The whole request of one sale, written out by hand; the stamp depends on the time zone only.
@@ -429,11 +434,15 @@ TEST_F(PaymentBlockTest, OrdersOfOneSecondGetStampsOfTheirOwnAcrossRestarts) {
     placeOne(3);
 
     const std::string prefix = "kvel 0012-001-";
-    EXPECT_EQ(names, (std::vector<std::string>{prefix + stampAt({2024, 3, 5, 15, 4, 5}),
-                                               prefix + stampAt({2024, 3, 5, 15, 4, 6}),
-                                               prefix + stampAt({2024, 3, 5, 15, 4, 7})}));
-    EXPECT_EQ(dates, (std::vector<std::string>{"2024-03-05 15:04:05", "2024-03-05 15:04:06",
-                                               "2024-03-05 15:04:07"}));
+    // Unique by the microsecond, and never ahead of the clock.
+    const auto micro = [](const LocalDateTime& local, std::int64_t micros) {
+        return std::to_string(std::stoll(stampAt(local)) + micros);
+    };
+    EXPECT_EQ(names, (std::vector<std::string>{prefix + micro({2024, 3, 5, 15, 4, 5}, 0),
+                                               prefix + micro({2024, 3, 5, 15, 4, 5}, 1),
+                                               prefix + micro({2024, 3, 5, 14, 4, 5}, 0)}));
+    EXPECT_EQ(dates, (std::vector<std::string>{"2024-03-05 15:04:05", "2024-03-05 15:04:05",
+                                               "2024-03-05 14:04:05"}));
     EXPECT_EQ(column("SELECT COUNT(DISTINCT creation_date) FROM orders"),
               std::vector<std::string>{"3"});
     EXPECT_EQ(syncBodies().size(), 3u);

@@ -27,7 +27,7 @@ TEST(PaymentCheck, RefusesInOrderLinesTextsAmountCustomer) {
         double due;
         bool customer;
         Outcome expected;
-        int named;  // the line named by notAnAmount
+        int named;  // the line named by notAnAmount or tooLarge
     } cases[] = {
         {"nothing ticked", {}, 60, true, Outcome::noPaymentLine, -1},
         {"30 + 30 for 60", {"30", "30"}, 60, true, Outcome::ok, -1},
@@ -43,6 +43,15 @@ TEST(PaymentCheck, RefusesInOrderLinesTextsAmountCustomer) {
         {"nor inf", {"inf"}, 60, true, Outcome::notAnAmount, 0},
         {"nor nan", {"nan"}, 60, true, Outcome::notAnAmount, 0},
         {"a bad text before too little", {"1", "x"}, 60, true, Outcome::notAnAmount, 1},
+        {"the largest amount is taken", {"1000000"}, 60, true, Outcome::ok, -1},
+        {"a cent over it names its line", {"60", "1000000.01"}, 60, true, Outcome::tooLarge, 1},
+        {"forty digits are refused",
+         {"9999999999999999999999999999999999999999"},
+         60,
+         true,
+         Outcome::tooLarge,
+         0},
+        {"a bad text before too large", {"2000000", "x"}, 60, true, Outcome::notAnAmount, 1},
         {"no customer", {"60"}, 60, false, Outcome::noCustomer, -1},
         {"too little before no customer", {"10"}, 60, false, Outcome::tooLittle, -1},
     };
@@ -58,7 +67,8 @@ TEST(PaymentCheck, RefusesInOrderLinesTextsAmountCustomer) {
             lines.push_back(line);
         }
         const auto result =
-            PaymentCheck::check(payments, c.due, c.customer ? std::optional(ann()) : std::nullopt);
+            PaymentCheck::check(payments, c.due, c.customer ? std::optional(ann()) : std::nullopt,
+                                MoneyLimit(1'000'000));
         EXPECT_EQ(result.outcome, c.expected);
         if (c.named >= 0) {
             EXPECT_EQ(result.line, lines[static_cast<std::size_t>(c.named)]);
