@@ -19,7 +19,7 @@ TEST_F(DatabaseTest, FirstStartCreatesTheFileWithTheTenTablesAndEmptyReads) {
     EXPECT_EQ(column("PRAGMA user_version"), Strings{"1"});
     EXPECT_EQ(column("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
                      "'%search%' AND name NOT IN ('sqlite_sequence', 'order_requests', "
-                     "'catalogue_download') "
+                     "'catalogue_download', 'cart_shop') "
                      "ORDER BY rowid"),
               (Strings{
                   "CREATE TABLE country(id INTEGER PRIMARY KEY, name TEXT, vat_label TEXT)",
